@@ -1,0 +1,21 @@
+# ravi_embed_resources(TARGET file...) makes a static library TARGET that
+# holds the text of each file, found by its base name through
+# platform/res/embedded.h. The files are read again whenever they change.
+set(RAVI_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake)
+
+function(ravi_embed_resources target)
+  set(files)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND files ${abs})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded.cpp)
+  string(REPLACE ";" "|" files_arg "${files}")
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFILES=${files_arg} -P ${RAVI_EMBED_SCRIPT}
+    DEPENDS ${files} ${RAVI_EMBED_SCRIPT}
+    COMMENT "Embedding resources for ${target}")
+  add_library(${target} STATIC ${out})
+  target_link_libraries(${target} PRIVATE ravi_platform)
+endfunction()

@@ -1,0 +1,140 @@
+// The interface between the platform core (USER, GDI, KERNEL, COMMDLG) and a
+// desktop: the headless virtual desktop used by tests, or the real X11
+// desktop through Qt. The core owns the window model and decides geometry;
+// the backend shows windows, reports input and answers modal UI.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/geometry.h"
+#include "win/types.h"
+
+namespace plat {
+
+class Surface;
+struct CursorImage;
+struct MenuTemplate;
+struct DialogTemplate;
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+enum class ShowState { Normal, Minimized, Maximized };
+
+// What the core tells a backend about one top-level window.
+struct WindowView {
+    HWND hwnd = nullptr;
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Rect outer;    // screen coordinates, frame included
+    Rect client;   // screen coordinates
+    bool visible = false;
+    ShowState state = ShowState::Normal;
+    bool topmost = false;
+    bool framed = false;              // the desktop draws a frame around it
+    const Surface* surface = nullptr; // client pixels; alpha 0 = see-through
+    const CursorImage* cursor = nullptr;
+};
+
+// What changed in a window, for Backend::windowChanged.
+enum WindowChange : unsigned {
+    kChangeGeometry = 1u << 0,
+    kChangeStyle = 1u << 1,
+    kChangeVisibility = 1u << 2,
+    kChangeState = 1u << 3,
+    kChangeZOrder = 1u << 4,
+    kChangeCursor = 1u << 5,
+    kChangeTitle = 1u << 6,
+    kChangeActive = 1u << 7,
+};
+
+// Input and desktop events, from the backend to the core.
+struct Event {
+    enum class Type {
+        ButtonPress,    // button pressed at `screen`, over `hwnd` (null: not ours)
+        ButtonRelease,  // button released
+        Motion,         // pointer moved to `screen`
+        Key,            // key `key` (a VK_ code) pressed in `hwnd`
+        KeyRelease,
+        Close,          // the desktop asks to close `hwnd` (close button)
+        SysCommand,     // the desktop asks for `command` (SC_MINIMIZE, ...) on `hwnd`
+        Configure,      // the user or window manager gave `hwnd` the outer rectangle `outer`
+        StateChanged,   // the window manager minimized, maximized or restored `hwnd` (`state`)
+        Activate,       // the desktop activated `hwnd` (null: another program)
+        Expose,         // the desktop wants `hwnd` repainted
+        Wake,           // nothing in particular; something may have changed
+    };
+    Type type = Type::Wake;
+    HWND hwnd = nullptr;
+    Point screen;
+    MouseButton button = MouseButton::Left;
+    int key = 0;
+    unsigned command = 0;
+    Rect outer;
+    ShowState state = ShowState::Normal;
+    std::uint32_t time = 0;  // milliseconds, the backend's clock
+};
+
+// A request for the colour dialog.
+struct ColorRequest {
+    COLORREF initial = 0;          // selected at start when `initialValid`
+    bool initialValid = false;
+    bool preventFullOpen = false;  // the custom-colour editor cannot be opened
+    COLORREF custom[16] = {};
+    COLORREF result = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // ---- The desktop ----
+    // The whole desktop (all monitors), in device pixels.
+    virtual Size screenSize() = 0;
+    // Where a maximized window goes (the screen less panels), screen coordinates.
+    virtual Rect workArea() { return Rect::fromSize({0, 0}, screenSize()); }
+    // The frame a window of this style gets around its client area.
+    virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
+    // Top-left corner of the outer rectangle for a window created with
+    // x = CW_USEDEFAULT; `index` counts the defaulted windows so far.
+    virtual Point defaultPosition(Size outerSize, int index) = 0;
+    // Milliseconds, monotonic.
+    virtual std::uint32_t now() = 0;
+
+    // ---- Windows (the core calls these after it changed its model) ----
+    virtual void windowCreated(const WindowView& view) = 0;
+    virtual void windowDestroyed(HWND hwnd) = 0;
+    virtual void windowChanged(const WindowView& view, unsigned changes) = 0;
+    // The client pixels in `rect` (client coordinates) changed.
+    virtual void surfaceUpdated(const WindowView& view, const Rect& rect) = 0;
+
+    // ---- Input ----
+    // The pointer, anywhere on the screen.
+    virtual Point cursorPos() = 0;
+    // A button's state, wherever on the screen it is held.
+    virtual bool buttonDown(MouseButton button) = 0;
+    // Takes the next event. Without `wait` it returns false at once when
+    // there is none. With `wait` it blocks until something happens (it may
+    // then return false with nothing to report).
+    virtual bool nextEvent(Event& event, bool wait) = 0;
+    // While grabbed, every pointer event goes to `hwnd` (modal move loop).
+    virtual void grabPointer(HWND hwnd) = 0;
+    virtual void releasePointer() = 0;
+
+    // ---- Modal UI; each returns when the user has answered ----
+    virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
+    virtual void beep(UINT type) = 0;
+    // Shows `menu` with its top-left corner at `screen`; returns the chosen
+    // command id, or 0 when nothing was chosen.
+    virtual int popupMenu(HWND owner, const MenuTemplate& menu, Point screen) = 0;
+    // Returns true with request.result set when a colour was confirmed.
+    virtual bool chooseColor(HWND owner, ColorRequest& request) = 0;
+};
+
+// The backend in use; set once by the entry point before WinMain runs.
+Backend& backend();
+void setBackend(Backend* backend);
+
+}  // namespace plat
