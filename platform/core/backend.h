@@ -122,6 +122,10 @@ public:
     // While grabbed, every pointer event goes to `hwnd` (modal move loop).
     virtual void grabPointer(HWND hwnd) = 0;
     virtual void releasePointer() = 0;
+    // A waiting nextEvent() should return no later than `timeMs` (now()'s
+    // clock), so that a deferred action of the core runs on time. A virtual
+    // desktop whose clock moves only by its script may ignore it.
+    virtual void requestWake(std::uint32_t timeMs) { (void)timeMs; }
 
     // ---- Modal UI; each returns when the user has answered ----
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
