@@ -1,0 +1,106 @@
+// The program's entry: one copy only, the window class, the settings, the
+// main window and the idle loop that moves the eyes whenever the queue is
+// empty.
+#include "../eyes/eyes.h"
+#include "appstate.h"
+#include "settings.h"
+
+APPSTATE AppState = {NULL, NULL, NULL, TRUE, 0, (DWORD)WS_POPUP};
+
+static int AlreadyRunning(void)
+{
+    char szText[64];
+
+    wsprintf(szText, "%s already running!!", (LPCSTR)APP_NAME);
+    MessageBeep(0);
+    MessageBox(NULL, szText, APP_NAME, MB_TASKMODAL | MB_ICONSTOP);
+    return 0;
+}
+
+static BOOL RegisterMainClass(void)
+{
+    WNDCLASS wc;
+
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = MainWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = AppState.hInst;
+    wc.hIcon = NULL;  // a minimized window keeps painting its eyes
+    wc.hCursor = LoadCursor(AppState.hInst, "VUDEDO");
+    wc.hbrBackground = NULL;  // nothing of the window's own outside the eyes
+    wc.lpszMenuName = NULL;
+    wc.lpszClassName = APP_CLASS;
+    return RegisterClass(&wc);
+}
+
+int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+{
+    MSG msg;
+    int xPos, yPos, nWidth, nHeight, x;
+    UINT wType;
+    int nShow;
+    DWORD dwStyle, dwExStyle;
+
+    (void)lpCmdLine;
+    AppState.hInst = hInstance;
+
+    if (hPrevInstance != NULL)
+        return AlreadyRunning();
+
+    if (!RegisterMainClass())
+        return 0;
+
+    SetStartColors();
+
+    AppState.fTopmost = GetPrivateProfileInt(SETTINGS_SECTION, "TOPMOST", 0, SETTINGS_FILE);
+    xPos = ReadSettingShort("XPOS", 0x8000);
+    yPos = ReadSettingShort("YPOS", 0x8000);
+    nWidth = ReadSettingShort("WIDTH", GetSystemMetrics(SM_CXMIN));
+    nHeight = ReadSettingShort("HEIGHT", GetSystemMetrics(SM_CXMIN));
+
+    // A window that would reach past the right or bottom edge is placed by
+    // the desktop; one off the left or top edge stays where it was.
+    if ((short)GetSystemMetrics(SM_CXSCREEN) < (short)(xPos + nWidth) ||
+        (short)GetSystemMetrics(SM_CYSCREEN) < (short)(yPos + nHeight))
+        x = CW_USEDEFAULT;
+    else
+        x = xPos;
+
+    colSirome = ParseHexColor("colSirome", colSirome);
+    colKurome = ParseHexColor("colKurome", colKurome);
+    colWaku = ParseHexColor("colWaku", colWaku);
+    colWink = ParseHexColor("colWink", colWink);
+
+    wType = GetPrivateProfileInt(SETTINGS_SECTION, "TYPE", 0, SETTINGS_FILE);
+    nShow = nCmdShow;
+    if (wType & TYPE_MINIMIZED)
+        nShow = SW_MINIMIZE;
+    if (wType & TYPE_MAXIMIZED)
+        nShow = SW_SHOWMAXIMIZED;
+    dwStyle = WS_OVERLAPPEDWINDOW;
+    AppState.fFramed = TRUE;
+    if (wType & TYPE_FRAMELESS) {
+        dwStyle = AppState.dwFramelessStyle;
+        AppState.fFramed = FALSE;
+    }
+
+    dwExStyle = AppState.fTopmost ? WS_EX_TOPMOST : 0;
+
+    AppState.hwndMain = CreateWindowEx(dwExStyle, APP_CLASS, APP_NAME, dwStyle, x, yPos, nWidth, nHeight, NULL,
+                                       NULL, AppState.hInst, NULL);
+
+    ShowWindow(AppState.hwndMain, nShow);
+    UpdateWindow(AppState.hwndMain);
+
+    for (;;) {
+        if (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return (int)msg.wParam;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        } else {
+            EyeTick(AppState.hwndMain);
+        }
+    }
+}

@@ -1,0 +1,124 @@
+// The main window's procedure: each message handled here calls one helper.
+#include "../eyes/eyes.h"
+#include "appstate.h"
+#include "settings.h"
+
+#define SC_DRAGMOVE (SC_MOVE + HTCAPTION)  // 0xF012: move by the client area
+
+static void OnCreate(HWND hwnd)
+{
+    ResetWink();
+    SetActiveWindow(hwnd);
+}
+
+static void OnMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    RECT rc;
+
+    if (!IsIconic(hwnd)) {
+        GetWindowRect(hwnd, &rc);
+        WriteSettingNumber("XPOS", rc.left);
+        WriteSettingNumber("YPOS", rc.top);
+    }
+    SendMessage(hwnd, WM_PAINT, wParam, lParam);
+}
+
+static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    RECT rc;
+    int nType;
+
+    cxClient = LOWORD(lParam);
+    cyClient = HIWORD(lParam);
+
+    nType = AppState.fFramed ? 0 : TYPE_FRAMELESS;
+    if (wParam == SIZE_MINIMIZED) {
+        InvalidateRect(hwnd, NULL, TRUE);
+        nType += TYPE_MINIMIZED;
+    } else if (wParam == SIZE_MAXIMIZED) {
+        InvalidateRect(hwnd, NULL, TRUE);
+        nType += TYPE_MAXIMIZED;
+    } else {
+        GetWindowRect(hwnd, &rc);
+        WriteSettingNumber("WIDTH", rc.right - rc.left);
+        WriteSettingNumber("HEIGHT", rc.bottom - rc.top);
+    }
+    WriteSettingNumber("TYPE", nType);
+
+    EyeLayout();
+    // The eyes are repainted before WM_SIZE returns.
+    SendMessage(hwnd, WM_PAINT, wParam, lParam);
+}
+
+static void OnPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    HDC hdc;
+
+    SeeThroughRefresh(hwnd);
+
+    hdc = BeginPaint(hwnd, &ps);
+    PaintEye(EYE_LEFT, hdc);
+    PaintEye(EYE_RIGHT, hdc);
+    EndPaint(hwnd, &ps);
+}
+
+static void OnGetMinMaxInfo(LPARAM lParam)
+{
+    LPMINMAXINFO lpmmi = (LPMINMAXINFO)lParam;
+
+    lpmmi->ptMinTrackSize.x = 10;
+    lpmmi->ptMinTrackSize.y = 10;
+}
+
+static void OnLButtonDown(HWND hwnd)
+{
+    // A maximized window stays where it is.
+    if (!IsZoomed(hwnd))
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+}
+
+// The window procedure of the "Ravireda" class, exported as WNDPROC.
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(hwnd);
+        return 0;
+
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+
+    case WM_MOVE:
+        OnMove(hwnd, wParam, lParam);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+
+    case WM_SIZE:
+        OnSize(hwnd, wParam, lParam);
+        return 0;
+
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return 0;
+
+    case WM_ERASEBKGND:
+        // Nothing is painted; the background counts as erased.
+        return 1;
+
+    case WM_GETMINMAXINFO:
+        OnGetMinMaxInfo(lParam);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(hwnd);
+        return 0;
+
+    case WM_PALETTECHANGED:
+        SendMessage(hwnd, WM_PAINT, wParam, lParam);
+        return 0;
+
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
