@@ -26,6 +26,7 @@ enum class ShowState { Normal, Minimized, Maximized };
 struct WindowView {
     HWND hwnd = nullptr;
     std::string title;
+    std::string className;
     DWORD style = 0;
     DWORD exStyle = 0;
     Rect outer;    // screen coordinates, frame included

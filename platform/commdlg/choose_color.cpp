@@ -1,0 +1,23 @@
+// The standard colour dialog, answered by the desktop.
+#include "user/user_core.h"
+
+using namespace plat;
+using namespace plat::user;
+
+BOOL ChooseColor(LPCHOOSECOLOR lpcc) {
+    // The 16-bit record is 32 bytes; ours is larger on this host.
+    if (!lpcc || (lpcc->lStructSize != 32 && lpcc->lStructSize != sizeof(CHOOSECOLOR))) return FALSE;
+    ColorRequest request;
+    request.initialValid = (lpcc->Flags & CC_RGBINIT) != 0;
+    request.initial = request.initialValid ? lpcc->rgbResult : 0;
+    request.preventFullOpen = (lpcc->Flags & CC_PREVENTFULLOPEN) != 0;
+    if (lpcc->lpCustColors)
+        for (int i = 0; i < 16; ++i) request.custom[i] = lpcc->lpCustColors[i];
+    ++core().modalDepth;
+    bool ok = backend().chooseColor(lpcc->hwndOwner, request);
+    --core().modalDepth;
+    touch();
+    if (!ok) return FALSE;
+    lpcc->rgbResult = request.result & 0x00FFFFFFu;
+    return TRUE;
+}

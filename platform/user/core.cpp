@@ -1,0 +1,66 @@
+// The USER state, message delivery and what backends may ask of it.
+#include "res/resources.h"
+#include "user/user_core.h"
+
+namespace plat::user {
+
+Core& core() {
+    static Core instance;
+    return instance;
+}
+
+LRESULT deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = core().windows.find(hwnd);
+    if (!w || !w->proc) return 0;
+    touch();
+    if (msg == WM_PAINT) ++core().counters.paintMessages;
+    return w->proc(hwnd, msg, wParam, lParam);
+}
+
+WindowView makeView(const Window& w) {
+    WindowView v;
+    v.hwnd = w.hwnd;
+    v.title = w.title;
+    v.className = w.cls ? w.cls->name : std::string();
+    v.style = w.style;
+    v.exStyle = w.exStyle;
+    v.outer = w.outer;
+    v.client = w.client;
+    v.visible = w.visible;
+    v.state = w.state;
+    v.topmost = w.topmost();
+    v.framed = w.framed();
+    v.surface = &w.surface;
+    v.cursor = w.cls ? cursorFromHandle(w.cls->cursor) : nullptr;
+    return v;
+}
+
+void notify(const Window& w, unsigned changes) {
+    touch();
+    backend().windowChanged(makeView(w), changes);
+}
+
+// ---- desktop_query.h -----------------------------------------------------
+
+std::vector<HWND> zOrder() { return core().windows.zOrder(); }
+
+WindowView view(HWND hwnd) {
+    Window* w = core().windows.find(hwnd);
+    return w ? makeView(*w) : WindowView{};
+}
+
+HWND windowAt(Point screen) {
+    for (HWND h : core().windows.zOrder()) {
+        Window* w = core().windows.find(h);
+        if (w->visible && w->outer.contains(screen)) return h;
+    }
+    return nullptr;
+}
+
+HWND activeWindow() { return core().active; }
+
+bool inModalLoop() { return core().modalDepth > 0; }
+
+const Counters& counters() { return core().counters; }
+
+}  // namespace plat::user

@@ -1,0 +1,131 @@
+// The USER module's shared state and the helpers its API files use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "user/desktop_query.h"
+#include "user/message_queue.h"
+#include "user/window.h"
+
+namespace plat::user {
+
+// Remembers the last button press, for double-click detection.
+struct ClickMemory {
+    HWND hwnd = nullptr;
+    MouseButton button = MouseButton::Left;
+    Point screen;
+    std::uint32_t time = 0;
+    bool valid = false;
+};
+
+// A click on an icon opens its system menu once the double-click time has
+// passed without a second click.
+struct PendingIconMenu {
+    HWND hwnd = nullptr;
+    std::uint32_t due = 0;
+};
+
+// A left press on an icon that may become a drag, a click or a double-click.
+struct IconPress {
+    HWND hwnd = nullptr;
+    Point start;
+    std::uint32_t time = 0;
+};
+
+struct Core {
+    WindowTable windows;
+    std::deque<Event> input;  // desktop events not yet turned into messages
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    MessageQueue queue;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    Counters counters;
+    std::uint64_t serial = 0;  // grows with every change a program could see
+    std::uint64_t idleSerial = ~0ull;
+    DWORD messageTime = 0;
+    int modalDepth = 0;
+    int defaultPlacements = 0;
+    ClickMemory lastClick;
+    PendingIconMenu iconMenu;
+    IconPress iconPress;
+    bool leftDown = false;  // the left button, as the events handled so far tell
+    Point leftDownAt;       // where it went down
+    std::array<bool, 256> keyDown{};
+};
+
+Core& core();
+inline void touch() { ++core().serial; }
+
+// ---- Metrics -------------------------------------------------------------
+constexpr int kIconSize = 32;
+constexpr int kIconSpacing = 64;
+constexpr int kMinWindowWidth = 100;  // SM_CXMIN
+constexpr int kDoubleClickTime = 500;  // milliseconds
+constexpr int kDoubleClickSize = 4;    // pixels, both ways
+
+// ---- Messages ------------------------------------------------------------
+// Calls the window's procedure (counting WM_PAINT); 0 for a dead window.
+LRESULT deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ---- The backend's view --------------------------------------------------
+WindowView makeView(const Window& w);
+void notify(const Window& w, unsigned changes);
+
+// ---- Geometry (geometry.cpp) ---------------------------------------------
+FrameExtents frameOf(const Window& w);
+Rect clientFromOuter(const Window& w, const Rect& outer);
+MINMAXINFO defaultMinMax(const Window& w);
+// Sends WM_GETMINMAXINFO and returns the answer.
+MINMAXINFO queryMinMax(Window& w);
+Rect maximizedRect(Window& w);
+Rect iconRect(Window& w);
+// Gives the window a new outer rectangle (its client follows from the
+// style and state), resizes the surface, invalidates, tells the backend and
+// sends WM_MOVE and WM_SIZE for what changed (WM_SIZE always with
+// `alwaysSize`). Returns false if the window died on the way.
+bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize = false);
+// Marks for repainting the part of `screenArea` that our other visible
+// windows show (what a hidden, moved or destroyed window uncovered).
+void exposeBeneath(const Rect& screenArea, HWND except);
+
+// ---- Visibility, state and activation (show.cpp) -------------------------
+void setVisible(HWND hwnd, bool visible, bool activate);
+void setState(HWND hwnd, ShowState state, bool activate);
+HWND activate(HWND hwnd);  // returns the previous active window
+void activateNext(HWND leaving);
+void sendFirstSizeMove(HWND hwnd);
+
+// ---- Painting (paint.cpp) ------------------------------------------------
+void invalidateAll(Window& w, bool erase);
+HWND windowNeedingPaint(HWND filter);
+// Ends device contexts still open on a window that goes away.
+void closeDCsOf(HWND hwnd);
+
+// ---- Input (input.cpp) ---------------------------------------------------
+// Turns one backend event into messages or actions.
+void handleEvent(const Event& e);
+// Moves every event the backend has into core().input without waiting;
+// with `wait`, first waits for one when there is none. True if any came.
+bool pumpEvents(bool wait);
+// Turns queued input into messages until one is posted or none is left.
+void processInput();
+// The icon's system menu, when its time has come.
+void runDueIconMenu();
+
+// ---- Resources (resources_api.cpp) --------------------------------------
+// The cursor image behind a handle from LoadCursor, or null.
+const CursorImage* cursorFromHandle(HCURSOR h);
+
+// ---- Modal loops (move_loop.cpp) -----------------------------------------
+// The window follows the pointer: while the left button is held when
+// `held`, else until the next click. `start` is where the drag began.
+void runMoveLoop(HWND hwnd, Point start, bool held);
+// Inside a modal loop: dispatches pending paints and sent work, then waits
+// for one event and returns it (false: nothing came).
+bool modalNextEvent(Event& e);
+
+}  // namespace plat::user
