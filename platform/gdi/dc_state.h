@@ -1,0 +1,26 @@
+// The state behind an open device context, for the drawing calls.
+#pragma once
+
+#include "core/geometry.h"
+#include "gdi/raster.h"
+#include "win/types.h"
+
+namespace plat::gdi {
+
+struct DeviceContext {
+    DeviceContext(Surface& surface, std::vector<Rect> clip) : painter(surface, std::move(clip)) {}
+
+    Painter painter;
+    HGDIOBJ pen = nullptr;
+    HGDIOBJ brush = nullptr;
+    Point position;
+};
+
+// The open device context of hdc, null for anything else.
+DeviceContext* findDC(HDC hdc);
+
+// Selects a live pen or brush into dc and returns the one of that kind it
+// replaces; null (and nothing changes) when h is no live object.
+HGDIOBJ selectInto(DeviceContext& dc, HGDIOBJ h);
+
+}  // namespace plat::gdi

@@ -1,0 +1,59 @@
+// The rasteriser: a painter that writes figures onto a Surface, clipped to
+// a ClipRegion and to the surface, keeping the bounding box of the pixels
+// it wrote and how many it wrote. Colours are surface pixels (0xAARRGGBB).
+// Boxes are half-open and used as given (corners in order); an empty box
+// draws nothing. The pixel rules of each figure are those of shapes.h and
+// stroke.h. Everything is written span by span.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/geometry.h"
+#include "gdi/clip_region.h"
+#include "gdi/shapes.h"
+#include "gdi/surface.h"
+
+namespace plat::gdi {
+
+class Painter {
+public:
+    explicit Painter(Surface& surface, std::vector<Rect> clip = {});
+
+    Surface& surface() { return surface_; }
+
+    // Pixels [x0, x1) of row y.
+    void fillSpan(int y, int x0, int x1, std::uint32_t color);
+    void setPixel(Point p, std::uint32_t color) { fillSpan(p.y, p.x, p.x + 1, color); }
+    void fillRect(const Rect& r, std::uint32_t color);
+    // The border of the box drawn with a pen of penWidth (see stroke.h).
+    void strokeRect(const Rect& box, int penWidth, std::uint32_t color);
+    // Everything the ellipse of the box covers.
+    void fillEllipse(const Rect& box, std::uint32_t color);
+    // The ellipse without its one-pixel outline: what a brush fills when
+    // the outline is drawn with a pen.
+    void fillEllipseInside(const Rect& box, std::uint32_t color);
+    void strokeEllipse(const Rect& box, int penWidth, std::uint32_t color);
+    // Counterclockwise from the radial through start to the one through end.
+    void drawArc(const Rect& box, Point start, Point end, int penWidth, std::uint32_t color);
+    // From `from` to `to`, the end pixel excluded.
+    void drawLine(Point from, Point to, int penWidth, std::uint32_t color);
+    // Draws runs (already disjoint) as they are.
+    void fillRuns(const std::vector<Run>& runs, std::uint32_t color);
+
+    // Bounding box of every pixel written so far; empty if none.
+    Rect dirty() const { return dirty_; }
+    long long pixelsWritten() const { return written_; }
+
+private:
+    // The rows and columns that can be written at all.
+    Rect writable() const;
+    void stroke(const std::vector<Run>& path, int penWidth, std::uint32_t color);
+
+    Surface& surface_;
+    ClipRegion clip_;
+    Rect dirty_;
+    long long written_ = 0;
+};
+
+}  // namespace plat::gdi

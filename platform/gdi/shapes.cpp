@@ -1,0 +1,192 @@
+// Pixel geometry of ellipses, arcs, lines and rectangle outlines.
+//
+// Ellipse rows are computed in doubled coordinates relative to the box's
+// centre, so that pixel centres and the centre of an even-sized box are all
+// integers: a pixel centre of column x lies at X = 2x + 1 - (left + right),
+// and the inscribed ellipse has the semi-axes W and H (the box's width and
+// height). A pixel is inside when X²H² + Y²W² <= W²H². Each row costs one
+// square root; nothing is tested pixel by pixel.
+#include "gdi/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace plat::gdi {
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Largest doubled half-extent X, of the same parity as w - 1, of the
+// ellipse with semi-axes w and h in the row at doubled offset y.
+long long halfExtent(long long w, long long h, long long y) {
+    const long long lattice = (w - 1) & 1;
+    if (y >= -1 && y <= 1) return w - 1;  // the middle row(s) span the box
+    const Wide h2 = static_cast<Wide>(h) * static_cast<Wide>(h);
+    const Wide rhs = static_cast<Wide>(w) * static_cast<Wide>(w) * (h2 - static_cast<Wide>(y * y));
+    auto fits = [&](long long x) { return static_cast<Wide>(x) * static_cast<Wide>(x) * h2 <= rhs; };
+    long long x = static_cast<long long>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(h));
+    x = std::clamp(x, 0LL, w - 1);
+    while (x > 0 && !fits(x)) --x;
+    while (x + 1 < w && fits(x + 1)) ++x;
+    if (((x ^ (w - 1)) & 1) != 0) --x;
+    return std::max(x, lattice);  // every row holds the middle column(s)
+}
+
+struct Vec {
+    long long x = 0;
+    long long y = 0;
+};
+
+long long cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+long long dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+
+// Angles measured counterclockwise from the reference direction `ref`.
+class SweepOrder {
+public:
+    explicit SweepOrder(Vec ref) : ref_(ref) {}
+    // True when a comes strictly before b.
+    bool less(Vec a, Vec b) const {
+        const int ha = half(a), hb = half(b);
+        if (ha != hb) return ha < hb;
+        return cross(a, b) > 0;
+    }
+
+private:
+    // 0 for angles in [0, pi), 1 for [pi, 2 pi).
+    int half(Vec v) const {
+        const long long c = cross(ref_, v);
+        return (c > 0 || (c == 0 && dot(ref_, v) > 0)) ? 0 : 1;
+    }
+    Vec ref_;
+};
+
+// Appends pixel (x, y) to runs, extending the last run when it touches it.
+void addPixel(std::vector<Run>& runs, int x, int y) {
+    if (!runs.empty()) {
+        Run& last = runs.back();
+        if (last.y == y && x == last.x1) {
+            ++last.x1;
+            return;
+        }
+        if (last.y == y && x == last.x0 - 1) {
+            --last.x0;
+            return;
+        }
+    }
+    runs.push_back({y, x, x + 1});
+}
+
+}  // namespace
+
+Rect normalizedBox(int left, int top, int right, int bottom) {
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+Run ellipseSpan(const Rect& box, int y) {
+    const long long w = static_cast<long long>(box.right) - box.left;
+    const long long h = static_cast<long long>(box.bottom) - box.top;
+    const long long dy = 2 * (static_cast<long long>(y) - box.top) + 1 - h;
+    const long long inset = (w - 1 - halfExtent(w, h, dy)) / 2;
+    return {y, static_cast<int>(box.left + inset), static_cast<int>(box.right - inset)};
+}
+
+EllipseRow ellipseRow(const Rect& box, int y) {
+    EllipseRow row;
+    row.full = ellipseSpan(box, y);
+    // The neighbour row further from the centre; the middle row of an odd
+    // height has two equal ones.
+    const long long dy = 2 * (static_cast<long long>(y) - box.top) + 1 - box.height();
+    const int outward = dy > 0 ? y + 1 : y - 1;
+    if (outward < box.top || outward >= box.bottom) {
+        row.leftEnd = row.rightBegin = row.full.x1;
+        return row;
+    }
+    const Run out = ellipseSpan(box, outward);
+    row.leftEnd = std::max(row.full.x0 + 1, out.x0);
+    row.rightBegin = std::min(row.full.x1 - 1, out.x1);
+    if (row.leftEnd >= row.rightBegin) row.leftEnd = row.rightBegin = row.full.x1;
+    return row;
+}
+
+std::vector<Run> ellipseOutline(const Rect& box) {
+    std::vector<Run> runs;
+    if (box.empty()) return runs;
+    runs.reserve(static_cast<std::size_t>(box.height()) * 2);
+    for (int y = box.top; y < box.bottom; ++y) {
+        const EllipseRow row = ellipseRow(box, y);
+        runs.push_back({y, row.full.x0, row.leftEnd});
+        if (row.rightBegin < row.full.x1) runs.push_back({y, row.rightBegin, row.full.x1});
+    }
+    return runs;
+}
+
+std::vector<Run> arcPath(const Rect& box, Point start, Point end) {
+    std::vector<Run> runs;
+    if (box.empty()) return runs;
+    const long long cx2 = static_cast<long long>(box.left) + box.right;
+    const long long cy2 = static_cast<long long>(box.top) + box.bottom;
+    // Directions with y pointing up, so counterclockwise on screen is the
+    // positive sense of rotation.
+    auto radial = [&](Point p) {
+        Vec v{2LL * p.x - cx2, cy2 - 2LL * p.y};
+        if (v.x == 0 && v.y == 0) v.x = 1;
+        return v;
+    };
+    const Vec from = radial(start);
+    const Vec to = radial(end);
+    const bool whole = cross(from, to) == 0 && dot(from, to) > 0;
+    const SweepOrder order(from);
+
+    for (const Run& run : ellipseOutline(box)) {
+        const long long vy = cy2 - (2LL * run.y + 1);
+        for (int x = run.x0; x < run.x1; ++x) {
+            const Vec v{2LL * x + 1 - cx2, vy};
+            const bool onCentre = v.x == 0 && v.y == 0;
+            if (whole || onCentre || !order.less(to, v)) addPixel(runs, x, run.y);
+        }
+    }
+    return runs;
+}
+
+std::vector<Run> linePath(Point from, Point to) {
+    std::vector<Run> runs;
+    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
+    const long long dy = std::llabs(static_cast<long long>(to.y) - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    long long err = dx - dy;
+    int x = from.x;
+    int y = from.y;
+    while (x != to.x || y != to.y) {
+        addPixel(runs, x, y);
+        const long long e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return runs;
+}
+
+std::vector<Run> rectOutline(const Rect& box) {
+    std::vector<Run> runs;
+    if (box.empty()) return runs;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const bool edgeRow = y == box.top || y == box.bottom - 1;
+        if (edgeRow || box.width() <= 2) {
+            runs.push_back({y, box.left, box.right});
+        } else {
+            runs.push_back({y, box.left, box.left + 1});
+            runs.push_back({y, box.right - 1, box.right});
+        }
+    }
+    return runs;
+}
+
+}  // namespace plat::gdi

@@ -1,0 +1,270 @@
+// Surfaces, device contexts (clipping, dirty box, counters) and the GDI
+// object table (handles, stock objects, leaks, the selected-object rule).
+#include <gtest/gtest.h>
+
+#include "canvas.h"
+
+namespace {
+
+using namespace gditest;
+using plat::Rect;
+using plat::Surface;
+using plat::gdi::CloseDC;
+using plat::gdi::IsOpenDC;
+using plat::gdi::LiveObjectCount;
+using plat::gdi::OpenDC;
+using plat::gdi::OpenDCCount;
+using plat::gdi::PixelsWritten;
+
+TEST(Surface, ResizeAndClearMakeEveryPixelTransparent) {
+    Surface s(3, 2);
+    EXPECT_EQ(s.width(), 3);
+    EXPECT_EQ(s.height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(s.pixel(x, y), Surface::kTransparent);
+    s.row(1)[2] = 0xFF123456;
+    s.clear();
+    EXPECT_FALSE(s.painted(2, 1));
+    s.row(0)[0] = 0xFF123456;
+    s.resize(5, 4);
+    EXPECT_EQ(s.bounds(), (Rect{0, 0, 5, 4}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_FALSE(s.painted(x, y));
+    s.resize(-1, 3);
+    EXPECT_EQ(s.width(), 0);
+}
+
+TEST(Drawing, ColorrefBecomesAnOpaqueSurfacePixel) {
+    Canvas c(6, 6);
+    c.useColor(RGB(0x12, 0x34, 0x56));
+    Ellipse(c.hdc, 0, 0, 6, 6);
+    EXPECT_EQ(c.surface.pixel(3, 3), 0xFF123456u);
+    EXPECT_EQ(c.surface.pixel(0, 3), 0xFF123456u);
+    EXPECT_EQ(GetPixel(c.hdc, 3, 3), RGB(0x12, 0x34, 0x56));
+}
+
+TEST(Drawing, NewContextHasBlackPenAndWhiteBrush) {
+    Canvas c(8, 8);
+    Ellipse(c.hdc, 0, 0, 8, 8);
+    EXPECT_EQ(GetPixel(c.hdc, 0, 4), kBlack);
+    EXPECT_EQ(GetPixel(c.hdc, 4, 4), kWhite);
+}
+
+TEST(Drawing, SetPixelAndGetPixel) {
+    Canvas c(4, 4, {{0, 0, 2, 4}});
+    EXPECT_EQ(SetPixel(c.hdc, 1, 1, kRed), kRed);
+    EXPECT_EQ(GetPixel(c.hdc, 1, 1), kRed);
+    EXPECT_EQ(GetPixel(c.hdc, 0, 0), CLR_INVALID);  // never painted
+    EXPECT_EQ(GetPixel(c.hdc, 4, 0), CLR_INVALID);  // outside the surface
+    EXPECT_EQ(GetPixel(c.hdc, -1, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixel(c.hdc, 3, 1, kRed), CLR_INVALID);  // clipped away
+    EXPECT_EQ(SetPixel(c.hdc, 9, 9, kRed), CLR_INVALID);
+    EXPECT_FALSE(c.surface.painted(3, 1));
+}
+
+TEST(Clipping, DrawsOnlyInsideTheUnionAndWritesEachPixelOnce) {
+    // Two overlapping rectangles: 16 + 16 - 4 pixels.
+    Canvas c(8, 8, {{0, 0, 4, 4}, {2, 2, 6, 6}});
+    c.useColor(kBlue);
+    const long long before = PixelsWritten();
+    Rectangle(c.hdc, -5, -5, 20, 20);
+    EXPECT_EQ(PixelsWritten() - before, 28);
+    EXPECT_EQ(c.text(), rows({
+                            "BBBB....",
+                            "BBBB....",
+                            "BBBBBB..",
+                            "BBBBBB..",
+                            "..BBBB..",
+                            "..BBBB..",
+                            "........",
+                            "........",
+                        }));
+    EXPECT_EQ(CloseDC(c.hdc), (Rect{0, 0, 6, 6}));
+}
+
+TEST(Clipping, AppliesToEveryFigure) {
+    // Clip to the left half: the right half of each figure is left out.
+    Canvas full(20, 12), half(20, 12, {{0, 0, 10, 12}});
+    for (Canvas* c : {&full, &half}) {
+        c->usePen(PS_SOLID, 3, kBlack);
+        c->useBrush(kRed);
+        Ellipse(c->hdc, 2, 2, 18, 10);
+        Arc(c->hdc, 1, 1, 19, 11, 19, 6, 1, 6);
+        MoveTo(c->hdc, 0, 11);
+        LineTo(c->hdc, 20, 0);
+        SetPixel(c->hdc, 15, 11, kBlue);
+    }
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(half.surface.pixel(x, y), x < 10 ? full.surface.pixel(x, y) : Surface::kTransparent)
+                << x << "," << y;
+}
+
+TEST(Clipping, ListOfEmptyRectanglesAllowsNothing) {
+    Canvas c(8, 8, {Rect{3, 3, 3, 8}});
+    c.useColor(kBlue);
+    Rectangle(c.hdc, 0, 0, 8, 8);
+    EXPECT_EQ(paintedCount(c.surface), 0);
+    EXPECT_TRUE(CloseDC(c.hdc).empty());
+}
+
+TEST(Clipping, RectanglesBeyondTheSurfaceAreCut) {
+    Canvas c(6, 6, {{4, 4, 100, 100}});
+    c.useColor(kBlue);
+    Rectangle(c.hdc, 0, 0, 50, 50);
+    EXPECT_EQ(paintedCount(c.surface), 4);
+    EXPECT_EQ(CloseDC(c.hdc), (Rect{4, 4, 6, 6}));
+}
+
+TEST(DirtyBox, IsTheBoundingBoxOfWhatWasDrawn) {
+    Canvas c(40, 40);
+    c.useColor(kRed);
+    Ellipse(c.hdc, 5, 6, 15, 12);
+    SetPixel(c.hdc, 30, 2, kRed);
+    EXPECT_EQ(CloseDC(c.hdc), (Rect{5, 2, 31, 12}));
+
+    Canvas untouched(10, 10);
+    MoveTo(untouched.hdc, 2, 2);
+    EXPECT_TRUE(CloseDC(untouched.hdc).empty());
+
+    Canvas clippedAway(10, 10, {{0, 0, 3, 3}});
+    Ellipse(clippedAway.hdc, 5, 5, 9, 9);
+    EXPECT_TRUE(CloseDC(clippedAway.hdc).empty());
+}
+
+TEST(DeviceContext, OpenCloseAndCounters) {
+    Surface s(10, 10);
+    const int open = OpenDCCount();
+    HDC a = OpenDC(s);
+    HDC b = OpenDC(s);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(IsOpenDC(a));
+    EXPECT_EQ(OpenDCCount(), open + 2);
+
+    const long long before = PixelsWritten();
+    Rectangle(a, 0, 0, 3, 3);  // 9 pixels, counted while a is open
+    EXPECT_EQ(PixelsWritten(), before + 9);
+    CloseDC(a);
+    EXPECT_EQ(PixelsWritten(), before + 9);  // and still after it closed
+    EXPECT_FALSE(IsOpenDC(a));
+    EXPECT_EQ(OpenDCCount(), open + 1);
+
+    // A closed context is a dead handle: nothing draws through it.
+    EXPECT_FALSE(Ellipse(a, 0, 0, 10, 10));
+    EXPECT_FALSE(LineTo(a, 5, 5));
+    EXPECT_EQ(SelectObject(a, GetStockObject(BLACK_PEN)), nullptr);
+    EXPECT_EQ(MoveTo(a, 1, 1), 0u);
+    EXPECT_TRUE(CloseDC(a).empty());
+    EXPECT_EQ(OpenDCCount(), open + 1);
+    EXPECT_EQ(PixelsWritten(), before + 9);
+
+    EXPECT_FALSE(IsOpenDC(nullptr));
+    EXPECT_FALSE(IsOpenDC(reinterpret_cast<HDC>(GetStockObject(BLACK_PEN))));
+    CloseDC(b);
+    EXPECT_EQ(OpenDCCount(), open);
+}
+
+TEST(Objects, CreatedPensAndBrushesAreCountedUntilDeleted) {
+    const int live = LiveObjectCount();
+    HPEN pen = CreatePen(PS_SOLID, 2, kRed);
+    HBRUSH brush = CreateSolidBrush(kBlue);
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_NE(pen, brush);
+    EXPECT_EQ(LiveObjectCount(), live + 2);
+    GetStockObject(WHITE_BRUSH);
+    EXPECT_EQ(LiveObjectCount(), live + 2);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(LiveObjectCount(), live);
+    // A deleted handle is dead for good.
+    EXPECT_FALSE(DeleteObject(pen));
+    Canvas c(4, 4);
+    EXPECT_EQ(SelectObject(c.hdc, brush), nullptr);
+    EXPECT_EQ(LiveObjectCount(), live);
+}
+
+TEST(Objects, BadHandlesAreRejected) {
+    Canvas c(4, 4);
+    const HGDIOBJ bad[] = {nullptr, reinterpret_cast<HGDIOBJ>(0x1234), reinterpret_cast<HGDIOBJ>(c.hdc),
+                           reinterpret_cast<HGDIOBJ>(&c)};
+    for (HGDIOBJ h : bad) {
+        EXPECT_FALSE(DeleteObject(h));
+        EXPECT_EQ(SelectObject(c.hdc, h), nullptr);
+    }
+    // The selection is unchanged.
+    EXPECT_EQ(SelectObject(c.hdc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetStockObject(-1), nullptr);
+    EXPECT_EQ(GetStockObject(NULL_PEN + 1), nullptr);
+    EXPECT_EQ(CreatePen(PS_INSIDEFRAME + 1, 1, 0), nullptr);
+}
+
+TEST(Objects, StockObjectsAreFixedAndNeverDeleted) {
+    const int live = LiveObjectCount();
+    for (int i = WHITE_BRUSH; i <= NULL_PEN; ++i) {
+        HGDIOBJ h = GetStockObject(i);
+        ASSERT_NE(h, nullptr) << i;
+        EXPECT_EQ(GetStockObject(i), h);
+        EXPECT_TRUE(DeleteObject(h));
+        EXPECT_EQ(GetStockObject(i), h);
+    }
+    EXPECT_EQ(LiveObjectCount(), live);
+    // Still usable after the attempted deletes.
+    Canvas c(6, 6);
+    c.useStock(BLACK_BRUSH);
+    c.useStock(WHITE_PEN);
+    Ellipse(c.hdc, 0, 0, 6, 6);
+    EXPECT_EQ(GetPixel(c.hdc, 0, 3), kWhite);
+    EXPECT_EQ(GetPixel(c.hdc, 3, 3), kBlack);
+}
+
+TEST(Objects, SelectObjectReturnsThePreviousOfTheSameKind) {
+    Canvas c(4, 4);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    EXPECT_EQ(SelectObject(c.hdc, pen), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(c.hdc, brush), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SelectObject(c.hdc, GetStockObject(GRAY_BRUSH)), brush);
+    EXPECT_EQ(SelectObject(c.hdc, GetStockObject(BLACK_PEN)), pen);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(Objects, SelectedObjectCannotBeDeleted) {
+    const int live = LiveObjectCount();
+    Surface s(8, 8);
+    HDC a = OpenDC(s);
+    HDC b = OpenDC(s);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    HGDIOBJ oldA = SelectObject(a, pen);
+    SelectObject(b, pen);
+
+    EXPECT_FALSE(DeleteObject(pen));
+    EXPECT_EQ(LiveObjectCount(), live + 1);
+    // Still alive and drawing.
+    MoveTo(a, 0, 0);
+    LineTo(a, 3, 0);
+    EXPECT_EQ(GetPixel(a, 0, 0), kRed);
+
+    // Deselected from one context, still selected in the other.
+    EXPECT_EQ(SelectObject(a, oldA), pen);
+    EXPECT_FALSE(DeleteObject(pen));
+    // Closing the other context deselects it.
+    CloseDC(b);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(LiveObjectCount(), live);
+    CloseDC(a);
+}
+
+TEST(Objects, SelectingTheSameObjectTwiceNeedsOneDeselect) {
+    Surface s(4, 4);
+    HDC dc = OpenDC(s);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(dc, brush);
+    EXPECT_EQ(SelectObject(dc, brush), brush);
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(brush));
+    CloseDC(dc);
+}
+
+}  // namespace
