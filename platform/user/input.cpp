@@ -143,6 +143,7 @@ void motion(const Event& e) {
             // Dragging an icon moves it; it is no click then.
             c.iconPress = {};
             c.lastClick.valid = false;
+            c.input.push_front(e);  // the loop's first position
             runMoveLoop(press.hwnd, press.start, true);
             return;
         }

@@ -42,6 +42,7 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     Core& c = core();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     pumpEvents(false);
+    processInput();
     runDueIconMenu();
     if (takeMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
     // Nothing to do. If nothing has changed since the last time we said so
@@ -49,6 +50,7 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     if (c.serial == c.idleSerial) {
         if (c.iconMenu.hwnd) backend().requestWake(c.iconMenu.due);
         pumpEvents(true);
+        processInput();
         runDueIconMenu();
         if (takeMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "res/resources.h"
+#include "windows.h"
 
 namespace test {
 
