@@ -17,6 +17,7 @@ class Surface;
 struct CursorImage;
 struct MenuTemplate;
 struct DialogTemplate;
+struct IconImage;
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
@@ -66,6 +67,8 @@ struct Event {
         Activate,       // the desktop activated `hwnd` (null: another program)
         Expose,         // the desktop wants `hwnd` repainted
         Wake,           // nothing in particular; something may have changed
+        DialogCommand,  // in the dialog `hwnd`: button `command` was pressed, or
+                        // Enter (IDOK), Esc or its close box (IDCANCEL)
     };
     Type type = Type::Wake;
     HWND hwnd = nullptr;
@@ -76,6 +79,28 @@ struct Event {
     Rect outer;
     ShowState state = ShowState::Normal;
     std::uint32_t time = 0;  // milliseconds, the backend's clock
+};
+
+// A modal dialog box, laid out in pixels by the core from its template.
+struct DialogControlView {
+    int kind = 0;  // DialogControl::Kind as an int
+    int id = -1;
+    std::string text;
+    Rect rect;  // client coordinates of the dialog
+    bool isDefault = false;
+    const IconImage* icon = nullptr;
+};
+
+struct DialogView {
+    HWND hwnd = nullptr;   // the dialog's handle, as its procedure sees it
+    HWND owner = nullptr;
+    std::string caption;
+    std::string fontName;
+    int pointSize = 0;
+    DWORD style = 0;
+    Rect outer;   // screen coordinates, frame and caption included
+    Rect client;  // screen coordinates
+    std::vector<DialogControlView> controls;
 };
 
 // A request for the colour dialog.
@@ -136,6 +161,11 @@ public:
     virtual int popupMenu(HWND owner, const MenuTemplate& menu, Point screen) = 0;
     // Returns true with request.result set when a colour was confirmed.
     virtual bool chooseColor(HWND owner, ColorRequest& request) = 0;
+    // A modal dialog box opens or closes. While it is open the backend shows
+    // it above its owner and reports what the user does in it as
+    // Event::DialogCommand; the core runs the modal loop.
+    virtual void dialogOpened(const DialogView& view) { (void)view; }
+    virtual void dialogClosed(HWND hwnd) { (void)hwnd; }
 };
 
 // The backend in use; set once by the entry point before WinMain runs.

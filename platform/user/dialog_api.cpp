@@ -1,9 +1,84 @@
-// Message boxes and the bell. (Dialog boxes from templates come with the
-// About box.)
+// Message boxes, the bell, and modal dialog boxes from templates.
+#include <algorithm>
+
+#include "res/resources.h"
 #include "user/user_core.h"
 
 using namespace plat;
 using namespace plat::user;
+
+namespace {
+
+struct RunningDialog {
+    HWND hwnd = nullptr;
+    DLGPROC proc = nullptr;
+    bool ended = false;
+    int result = 0;
+};
+
+std::vector<RunningDialog*>& runningDialogs() {
+    static std::vector<RunningDialog*> stack;
+    return stack;
+}
+
+RunningDialog* findDialog(HWND h) {
+    for (RunningDialog* d : runningDialogs())
+        if (d->hwnd == h) return d;
+    return nullptr;
+}
+
+// Dialog units from the template's font: the average character of the
+// 10-point system font is 8 x 16 pixels; a unit is a quarter of its width
+// and an eighth of its height.
+Size baseUnits(const DialogTemplate& t) {
+    int cy = t.pointSize > 0 ? t.pointSize * 16 / 10 : 16;
+    return {std::max(1, cy / 2), std::max(1, cy)};
+}
+
+Rect toPixels(const Rect& du, Size base) {
+    return {du.left * base.width / 4, du.top * base.height / 8, du.right * base.width / 4,
+            du.bottom * base.height / 8};
+}
+
+DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
+    DialogView v;
+    v.hwnd = hwnd;
+    v.owner = owner;
+    v.caption = t.caption;
+    v.fontName = t.fontName;
+    v.pointSize = t.pointSize;
+    v.style = t.style;
+    Size base = baseUnits(t);
+    Rect box = toPixels(t.box, base);
+    // Placed relative to the owner's client area, unless absolute.
+    Point origin{0, 0};
+    if (Window* o = core().windows.find(owner); o && !(t.style & DS_ABSALIGN)) origin = o->client.topLeft();
+    Rect client = box.translated(origin.x, origin.y);
+    FrameExtents f = (t.style & (WS_CAPTION | WS_THICKFRAME | DS_MODALFRAME)) ? backend().frameFor(WS_CAPTION, 0)
+                                                                             : FrameExtents{};
+    Rect outer{client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+    // Keep it on the screen.
+    Size screen = backend().screenSize();
+    int dx = std::max(0, -outer.left) - std::max(0, outer.right - screen.width);
+    int dy = std::max(0, -outer.top) - std::max(0, outer.bottom - screen.height);
+    if (outer.left + dx < 0) dx = -outer.left;
+    if (outer.top + dy < 0) dy = -outer.top;
+    v.outer = outer.translated(dx, dy);
+    v.client = client.translated(dx, dy);
+    for (const DialogControl& c : t.controls) {
+        DialogControlView cv;
+        cv.kind = static_cast<int>(c.kind);
+        cv.id = c.id;
+        cv.text = c.text;
+        cv.rect = toPixels(c.box, base);
+        cv.isDefault = c.kind == DialogControl::Kind::DefPushButton;
+        if (c.kind == DialogControl::Kind::Icon) cv.icon = res::findIcon(c.text.c_str());
+        v.controls.push_back(cv);
+    }
+    return v;
+}
+
+}  // namespace
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     ++core().modalDepth;
@@ -15,8 +90,62 @@ int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
 
 void MessageBeep(UINT uType) { backend().beep(uType); }
 
-int DialogBox(HINSTANCE, LPCSTR, HWND, DLGPROC) { return -1; }
+int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc) {
+    const DialogTemplate* t = res::findDialog(lpTemplate);
+    if (!t || !lpDialogFunc) return -1;
+    static std::uintptr_t nextHandle = 0x40000;
+    RunningDialog dialog;
+    dialog.hwnd = reinterpret_cast<HWND>(nextHandle);
+    nextHandle += 0x10;
+    dialog.proc = lpDialogFunc;
+    Core& c = core();
+    runningDialogs().push_back(&dialog);
+    ++c.modalDepth;
+    backend().dialogOpened(layout(*t, dialog.hwnd, hWndParent));
+    touch();
+    lpDialogFunc(dialog.hwnd, WM_INITDIALOG, 0, 0);
 
-void EndDialog(HWND, int) {}
+    // The owner takes no input while the dialog is up; what the desktop asks
+    // of it (close, resize) waits until the dialog is gone.
+    std::vector<Event> later;
+    while (!dialog.ended) {
+        Event e;
+        if (!modalNextEvent(e)) continue;
+        touch();
+        switch (e.type) {
+            case Event::Type::DialogCommand:
+                if (e.hwnd == dialog.hwnd)
+                    lpDialogFunc(dialog.hwnd, WM_COMMAND, static_cast<WPARAM>(e.command), 0);
+                break;
+            case Event::Type::Activate:
+            case Event::Type::Expose:
+            case Event::Type::Wake:
+                handleEvent(e);
+                break;
+            case Event::Type::Close:
+            case Event::Type::SysCommand:
+            case Event::Type::Configure:
+            case Event::Type::StateChanged:
+                later.push_back(e);
+                break;
+            default:
+                break;
+        }
+    }
+
+    backend().dialogClosed(dialog.hwnd);
+    --c.modalDepth;
+    std::erase(runningDialogs(), &dialog);
+    c.input.insert(c.input.begin(), later.begin(), later.end());
+    touch();
+    return dialog.result;
+}
+
+void EndDialog(HWND hDlg, int nResult) {
+    if (RunningDialog* d = findDialog(hDlg)) {
+        d->ended = true;
+        d->result = nResult;
+    }
+}
 
 HWND GetDlgItem(HWND, int) { return nullptr; }

@@ -217,7 +217,9 @@ void handleEvent(const Event& e) {
         case Event::Type::Expose:
             if (Window* w = c.windows.find(e.hwnd)) invalidateAll(*w, true);
             break;
-        case Event::Type::Wake: break;
+        case Event::Type::Wake:
+        case Event::Type::DialogCommand:  // no dialog is open any more
+            break;
     }
 }
 

@@ -28,6 +28,8 @@ public:
     std::vector<std::string> menusShown;  // first item's text of each menu shown
     plat::Point lastMenuAt;
     std::vector<HWND> grabs;
+    std::vector<plat::DialogView> dialogs;  // opened
+    int dialogsClosed = 0;
 
     plat::Size screenSize() override { return screen; }
     plat::FrameExtents frameFor(DWORD style, DWORD) override {
@@ -61,6 +63,8 @@ public:
         return onMenu ? onMenu(menu, at) : 0;
     }
     bool chooseColor(HWND, plat::ColorRequest&) override { return false; }
+    void dialogOpened(const plat::DialogView& view) override { dialogs.push_back(view); }
+    void dialogClosed(HWND) override { ++dialogsClosed; }
 
     // Input as the desktop would report it; the button state follows.
     void press(plat::Point p, HWND over, plat::MouseButton b = plat::MouseButton::Left) {

@@ -537,4 +537,55 @@ TEST_F(User, CloseDestroysTheWindow) {
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+std::vector<std::pair<UINT, WPARAM>> g_dialogLog;
+
+BOOL CALLBACK OkOnlyDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
+    g_dialogLog.push_back({msg, wParam});
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND && wParam == IDOK) {
+        EndDialog(hDlg, 42);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(User, DialogBoxRunsItsProcedureUntilEndDialog) {
+    HWND owner = make(WS_POPUP, 100, 200, 300, 200);
+    ShowWindow(owner, SW_SHOW);
+    pump();
+    HWND hdlg = nullptr;
+    auto command = [&](WPARAM id) {
+        plat::Event e;
+        e.type = plat::Event::Type::DialogCommand;
+        e.hwnd = hdlg;
+        e.command = static_cast<unsigned>(id);
+        desk.events.push_back(e);
+    };
+    // The desktop answers only once the dialog is up: Esc first (the
+    // procedure ignores it), then OK.
+    desk.onWait = [&] {
+        if (!desk.dialogs.empty() && !hdlg) {
+            hdlg = desk.dialogs.back().hwnd;
+            command(IDCANCEL);
+            command(IDOK);
+        }
+    };
+    int result = DialogBox(nullptr, "TestBox", owner, OkOnlyDlgProc);
+    EXPECT_EQ(result, 42);
+    ASSERT_EQ(desk.dialogs.size(), 1u);
+    EXPECT_EQ(desk.dialogsClosed, 1);
+    EXPECT_EQ(g_dialogLog, (std::vector<std::pair<UINT, WPARAM>>{
+                               {WM_INITDIALOG, 0}, {WM_COMMAND, IDCANCEL}, {WM_COMMAND, IDOK}}));
+    // Dialog units of the 10-point system font: x * 8 / 4, y * 16 / 8, the
+    // client placed relative to the owner's client area.
+    const plat::DialogView& v = desk.dialogs[0];
+    EXPECT_EQ(v.caption, "Test box");
+    EXPECT_EQ(v.client, (plat::Rect{120, 210, 380, 370}));
+    ASSERT_EQ(v.controls.size(), 2u);
+    EXPECT_EQ(v.controls[0].rect, (plat::Rect{78, 118, 178, 146}));
+    EXPECT_TRUE(v.controls[0].isDefault);
+    EXPECT_EQ(v.controls[1].text, "Hello");
+    EXPECT_EQ(DialogBox(nullptr, "NoSuchBox", owner, OkOnlyDlgProc), -1);
+}
+
 }  // namespace
