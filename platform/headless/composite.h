@@ -1,0 +1,55 @@
+// The composite screen: the desktop picture, then every visible window from
+// the bottom of the stacking order to the top, each with its frame and the
+// pixels its program painted (unpainted client pixels show what lies
+// beneath).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/backend.h"
+#include "res/resources.h"
+
+namespace plat::headless {
+
+struct FrameLook {
+    int border = 4;
+    int caption = 18;  // rows of caption bar below the top border
+};
+
+// One window as the screen shows it.
+struct ScreenWindow {
+    WindowView view;
+    int number = 0;       // creation order, from 1
+    bool active = false;  // the caption bar is drawn as active
+};
+
+// What the screen shows at one point.
+struct ScreenPixel {
+    enum class Source { Desktop, Frame, Window };
+    Source source = Source::Desktop;
+    int number = 0;  // window number for Frame and Window
+    std::uint32_t rgb = 0;  // 0xRRGGBB
+};
+
+class Composite {
+public:
+    // `windows` topmost first; hidden ones are skipped.
+    Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows);
+
+    // The whole screen, opaque 0xFFRRGGBB pixels.
+    Image render() const;
+    // The screen at one point (the same colour render() gives there).
+    ScreenPixel at(Point p) const;
+
+private:
+    // The colour of window `w` at `p` inside its outer rectangle; false when
+    // the point is a see-through client pixel.
+    bool windowPixel(const ScreenWindow& w, Point p, std::uint32_t& rgb, bool& inFrame) const;
+
+    Size screen_;
+    FrameLook look_;
+    std::vector<ScreenWindow> windows_;  // visible ones, topmost first
+};
+
+}  // namespace plat::headless

@@ -1,0 +1,96 @@
+// The desktop's input queue: events made by scenario steps, taken by the
+// core one at a time. The pointer, the buttons and the clock follow the
+// events as the core takes them, so what the program reads always matches
+// the events it has seen.
+#include <algorithm>
+
+#include "headless/headless_desktop.h"
+#include "headless/scenario_errors.h"
+#include "user/desktop_query.h"
+#include "windows.h"
+
+namespace plat::headless {
+
+HeadlessDesktop::Pending HeadlessDesktop::next(Event::Type type, std::uint32_t delay) {
+    Pending p;
+    const Pending* before = last();
+    p.pointer = before ? before->pointer : pointer_;
+    std::copy(before ? before->buttons : buttons_, (before ? before->buttons : buttons_) + 3, p.buttons);
+    std::uint32_t base = before ? std::max(before->event.time, clock_) : clock_;
+    p.event.type = type;
+    p.event.time = base + delay;
+    p.event.screen = p.pointer;
+    return p;
+}
+
+void HeadlessDesktop::queueMotion(Point at) {
+    Pending p = next(Event::Type::Motion, kInputSpacing);
+    p.pointer = at;
+    p.event.screen = at;
+    p.pointerEvent = true;
+    queue_.push_back(p);
+}
+
+void HeadlessDesktop::queueButton(MouseButton b, bool down, const Point* at, std::uint32_t delay) {
+    if (at) {
+        const Pending* before = last();
+        Point from = before ? before->pointer : pointer_;
+        if (from != *at) queueMotion(*at);
+    }
+    Pending p = next(down ? Event::Type::ButtonPress : Event::Type::ButtonRelease, delay);
+    p.event.button = b;
+    p.buttons[index(b)] = down;
+    p.pointerEvent = true;
+    queue_.push_back(p);
+}
+
+void HeadlessDesktop::queueKey(int vk) {
+    for (Event::Type type : {Event::Type::Key, Event::Type::KeyRelease}) {
+        Pending p = next(type, kInputSpacing);
+        p.event.key = vk;
+        p.toActive = true;
+        queue_.push_back(p);
+    }
+}
+
+bool HeadlessDesktop::queueSysCommand(SysAction action) {
+    HWND main = mainWindow();
+    if (!main) return false;
+    Pending p = next(action == SysAction::Close ? Event::Type::Close : Event::Type::SysCommand, kInputSpacing);
+    p.event.hwnd = main;
+    switch (action) {
+        case SysAction::Minimize: p.event.command = SC_MINIMIZE; break;
+        case SysAction::Maximize: p.event.command = SC_MAXIMIZE; break;
+        case SysAction::Restore: p.event.command = SC_RESTORE; break;
+        case SysAction::Close: p.event.command = SC_CLOSE; break;
+    }
+    queue_.push_back(p);
+    return true;
+}
+
+bool HeadlessDesktop::queueResize(Size size) {
+    HWND main = mainWindow();
+    if (!main) return false;
+    Pending p = next(Event::Type::Configure, kInputSpacing);
+    p.event.hwnd = main;
+    Point topLeft = user::view(main).outer.topLeft();
+    p.event.outer = Rect::fromSize(topLeft, size);
+    queue_.push_back(p);
+    return true;
+}
+
+bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
+    if (queue_.empty() && wait && script_) script_->runUntilInput();
+    if (queue_.empty()) return false;
+    Pending p = queue_.front();
+    queue_.pop_front();
+    pointer_ = p.pointer;
+    std::copy(p.buttons, p.buttons + 3, buttons_);
+    clock_ = std::max(clock_, p.event.time);
+    event = p.event;
+    if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);
+    if (p.toActive) event.hwnd = user::activeWindow();
+    return true;
+}
+
+}  // namespace plat::headless

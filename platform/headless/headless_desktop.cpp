@@ -1,0 +1,69 @@
+// The virtual screen, its windows and their composite.
+#include "headless/headless_desktop.h"
+
+#include <algorithm>
+
+#include "user/desktop_query.h"
+#include "windows.h"
+
+namespace plat::headless {
+
+HeadlessDesktop::HeadlessDesktop(Size screen, FrameLook look) : screen_(screen), look_(look) {}
+
+FrameExtents HeadlessDesktop::frameFor(DWORD style, DWORD) {
+    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
+    return {look_.border, look_.border + look_.caption, look_.border, look_.border};
+}
+
+// A cascade from (24, 24) in steps of 24 pixels; it starts over at the top
+// left before a window would leave the screen.
+Point HeadlessDesktop::defaultPosition(Size outerSize, int index) {
+    constexpr int kStep = 24;
+    int fitX = (screen_.width - outerSize.width - kStep) / kStep + 1;
+    int fitY = (screen_.height - outerSize.height - kStep) / kStep + 1;
+    int slots = std::min(fitX, fitY);
+    if (slots <= 0) return {0, 0};
+    int k = std::max(index, 0) % slots;
+    return {kStep + kStep * k, kStep + kStep * k};
+}
+
+void HeadlessDesktop::windowCreated(const WindowView& view) { numbers_[view.hwnd] = ++created_; }
+
+void HeadlessDesktop::windowDestroyed(HWND hwnd) {
+    numbers_.erase(hwnd);
+    if (grab_ == hwnd) grab_ = nullptr;
+}
+
+int HeadlessDesktop::numberOf(HWND hwnd) const {
+    auto it = numbers_.find(hwnd);
+    return it == numbers_.end() ? 0 : it->second;
+}
+
+std::vector<HWND> HeadlessDesktop::windows() const {
+    std::vector<std::pair<int, HWND>> byNumber;
+    for (const auto& [hwnd, number] : numbers_) byNumber.emplace_back(number, hwnd);
+    std::sort(byNumber.begin(), byNumber.end());
+    std::vector<HWND> out;
+    for (const auto& [number, hwnd] : byNumber) out.push_back(hwnd);
+    return out;
+}
+
+HWND HeadlessDesktop::mainWindow() const {
+    std::vector<HWND> all = windows();
+    return all.empty() ? nullptr : all.front();
+}
+
+Composite HeadlessDesktop::composite() const {
+    std::vector<ScreenWindow> shown;
+    HWND active = user::activeWindow();
+    for (HWND h : user::zOrder()) {
+        ScreenWindow w;
+        w.view = user::view(h);
+        w.number = numberOf(h);
+        w.active = h == active;
+        shown.push_back(std::move(w));
+    }
+    return Composite(screen_, look_, std::move(shown));
+}
+
+}  // namespace plat::headless

@@ -1,0 +1,116 @@
+// ravireda-headless SCENARIO [--out DIR]: runs the program's WinMain on the
+// virtual desktop, driven by the scenario file. Exit codes: 0 the scenario
+// ran to its end, 2 bad usage or a syntax error, 3 the scenario failed while
+// running.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "core/entry.h"
+#include "headless/driver.h"
+#include "headless/headless_desktop.h"
+#include "headless/lock_holder.h"
+#include "headless/report.h"
+#include "headless/run_dir.h"
+#include "headless/scenario.h"
+#include "headless/scenario_errors.h"
+#include "windows.h"
+
+using namespace plat::headless;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitScenario = 3;
+
+int usage() {
+    std::fputs("usage: ravireda-headless SCENARIO [--out DIR]\n", stderr);
+    return kExitUsage;
+}
+
+void complain(const std::string& where, int line, const std::string& message) {
+    std::string text = where + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message + "\n";
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // RunProgram calls the program's WinMain; naming it here as well makes
+    // the linker take it from the program's library, whatever the order of
+    // the libraries on the command line.
+    static int(PASCAL* volatile programEntry)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
+    (void)programEntry;
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::string scenarioPath;
+    std::string outDir;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out") {
+            if (++i >= argc) return usage();
+            outDir = argv[i];
+        } else if (a.rfind("--out=", 0) == 0) {
+            outDir = a.substr(6);
+        } else if (scenarioPath.empty() && !a.empty() && a[0] != '-') {
+            scenarioPath = a;
+        } else {
+            return usage();
+        }
+    }
+    if (scenarioPath.empty()) return usage();
+
+    std::ifstream in(scenarioPath, std::ios::binary);
+    if (!in) {
+        complain(scenarioPath, 0, "cannot read the scenario");
+        return kExitUsage;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    Scenario scenario;
+    try {
+        scenario = parseScenario(text.str());
+    } catch (const ScenarioSyntaxError& e) {
+        complain(scenarioPath, e.line(), e.what());
+        return kExitUsage;
+    }
+
+    std::string dir;
+    std::optional<LockHolder> otherCopy;
+    try {
+        dir = prepareRunDir(outDir, scenario);
+        if (scenario.lock) otherCopy.emplace("ravireda");
+    } catch (const std::exception& e) {
+        complain(scenarioPath, 0, e.what());
+        return kExitScenario;
+    }
+    emitLine("out " + dir);
+
+    // The desktop outlives main: the platform's state, torn down at exit,
+    // may still refer to it.
+    static HeadlessDesktop desktop(scenario.screen, FrameLook{scenario.border, scenario.caption});
+    ScenarioDriver driver(scenario, desktop, dir);
+    desktop.setScript(&driver);
+
+    char* programArgs[] = {argv[0], nullptr};
+    try {
+        int code = plat::RunProgram(desktop, 1, programArgs, scenario.showCommand);
+        emitLine("exit " + std::to_string(code));
+        driver.runAfterExit();
+    } catch (const ScenarioEnd&) {
+        emitLine("running");
+    } catch (const ScenarioError& e) {
+        complain(scenarioPath, e.line(), e.what());
+        return kExitScenario;
+    } catch (const std::exception& e) {
+        complain(scenarioPath, 0, std::string("internal error: ") + e.what());
+        return kExitScenario;
+    }
+    return 0;
+}

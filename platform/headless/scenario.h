@@ -1,0 +1,89 @@
+// A scenario file, parsed: the desktop's setup and the steps that drive the
+// program. The format is described in docs/scenarios.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/backend.h"
+#include "core/geometry.h"
+
+namespace plat::headless {
+
+enum class StepKind {
+    // input
+    Move,       // point
+    Press,      // button, [point]
+    Release,    // button, [point]
+    Click,      // button, point
+    DblClick,   // button, point
+    Drag,       // button, point, to, count (motion events)
+    Key,        // key (a VK_ code)
+    Sys,        // sysCommand
+    Resize,     // size
+    // time
+    Wait,       // count (milliseconds)
+    // answers to modal UI
+    Answer,     // answerKind, answer, color / cancelled
+    // looking at the desktop
+    Screenshot, // text (the file name)
+    Pixel,      // point
+    Dump,
+    Stats,
+    Print,      // text
+    End,
+};
+
+enum class SysAction { Minimize, Maximize, Restore, Close };
+enum class AnswerKind { MessageBox, Menu, Color };
+
+struct Step {
+    StepKind kind = StepKind::End;
+    int line = 0;  // in the scenario file, from 1
+    MouseButton button = MouseButton::Left;
+    bool hasPoint = false;
+    Point point;
+    Point to;
+    Size size;
+    int count = 0;
+    int key = 0;
+    SysAction sys = SysAction::Close;
+    AnswerKind answerKind = AnswerKind::MessageBox;
+    int answer = 0;             // message box or menu answer
+    COLORREF color = 0;         // colour answer
+    bool cancelled = false;     // colour answer "cancel"
+    std::string text;
+};
+
+// A step that only looks (and may therefore run while modal UI is showing
+// or after the program has exited).
+bool isObservation(StepKind kind);
+// The step's name as written in a scenario ("move", "answer", ...).
+const char* stepName(StepKind kind);
+
+struct SetupFile {
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+struct Scenario {
+    Size screen{1024, 768};
+    int border = 4;
+    int caption = 18;
+    int showCommand = 1;  // SW_SHOWNORMAL
+    bool lock = false;
+    std::vector<SetupFile> files;
+    std::vector<Step> steps;  // run steps, in order; an `end` step is the last if present
+};
+
+// Parses a whole scenario. Throws ScenarioSyntaxError with the line of the
+// first problem.
+Scenario parseScenario(const std::string& text);
+
+// Splits one line into words: blanks separate, "double quotes" group, and
+// '#' outside quotes starts a comment. Throws std::invalid_argument for an
+// unterminated quote.
+std::vector<std::string> splitWords(const std::string& line);
+
+}  // namespace plat::headless
