@@ -51,8 +51,9 @@ void Painter::fillEllipse(const Rect& box, std::uint32_t color) {
     const Rect area = writable();
     const int top = std::max(box.top, area.top);
     const int bottom = std::min(box.bottom, area.bottom);
+    EllipseRows spans(box, top);
     for (int y = top; y < bottom; ++y) {
-        const Run r = ellipseSpan(box, y);
+        const Run r = spans.next();
         fillSpan(y, r.x0, r.x1, color);
     }
 }
@@ -62,9 +63,20 @@ void Painter::fillEllipseInside(const Rect& box, std::uint32_t color) {
     const Rect area = writable();
     const int top = std::max(box.top, area.top);
     const int bottom = std::min(box.bottom, area.bottom);
-    for (int y = top; y < bottom; ++y) {
-        const Run r = ellipseRow(box, y).inside();
-        fillSpan(y, r.x0, r.x1, color);
+    if (top >= bottom) return;
+    // Each row's inside depends on its neighbours: walk from the row above.
+    const int first = std::max(box.top, top - 1);
+    EllipseRows spans(box, first);
+    Run above{first - 1, 0, 0};
+    Run here = spans.next();
+    for (int y = first; y < bottom; ++y) {
+        const Run below = spans.next();
+        if (y >= top) {
+            const Run r = ellipseRow(box, above, here, below).inside();
+            fillSpan(y, r.x0, r.x1, color);
+        }
+        above = here;
+        here = below;
     }
 }
 

@@ -18,20 +18,51 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-// Largest doubled half-extent X, of the same parity as w - 1, of the
-// ellipse with semi-axes w and h in the row at doubled offset y.
-long long halfExtent(long long w, long long h, long long y) {
-    const long long lattice = (w - 1) & 1;
-    if (y >= -1 && y <= 1) return w - 1;  // the middle row(s) span the box
-    const Wide h2 = static_cast<Wide>(h) * static_cast<Wide>(h);
-    const Wide rhs = static_cast<Wide>(w) * static_cast<Wide>(w) * (h2 - static_cast<Wide>(y * y));
-    auto fits = [&](long long x) { return static_cast<Wide>(x) * static_cast<Wide>(x) * h2 <= rhs; };
+// Largest x in [0, w) with x²h² <= rhs, where rhs < w²h² fits in U.
+template <class U>
+long long largestFitting(long long w, long long h, U rhs) {
+    const U h2 = static_cast<U>(h) * static_cast<U>(h);
+    auto fits = [&](long long x) { return static_cast<U>(x) * static_cast<U>(x) * h2 <= rhs; };
     long long x = static_cast<long long>(std::sqrt(static_cast<double>(rhs)) / static_cast<double>(h));
     x = std::clamp(x, 0LL, w - 1);
     while (x > 0 && !fits(x)) --x;
     while (x + 1 < w && fits(x + 1)) ++x;
+    return x;
+}
+
+// x rounded down to the doubled offsets of pixel centres (the parity of
+// w - 1), and at least the middle column(s).
+long long onLattice(long long w, long long x) {
     if (((x ^ (w - 1)) & 1) != 0) --x;
-    return std::max(x, lattice);  // every row holds the middle column(s)
+    return std::max(x, (w - 1) & 1);
+}
+
+// Row y of the box's ellipse when its doubled half-extent is x.
+Run spanOf(const Rect& box, int y, long long x) {
+    const long long inset = (static_cast<long long>(box.right) - box.left - 1 - x) / 2;
+    return {y, static_cast<int>(box.left + inset), static_cast<int>(box.right - inset)};
+}
+
+long long rowOffset(const Rect& box, int y) {
+    return 2 * (static_cast<long long>(y) - box.top) + 1 - (static_cast<long long>(box.bottom) - box.top);
+}
+
+// Largest doubled offset X >= 0 of a point inside the ellipse with
+// semi-axes w and h on the line at doubled offset y (|y| < h).
+long long halfExtentBeforeRounding(long long w, long long h, long long y) {
+    if (w <= 0xFFFF && h <= 0xFFFF) {
+        // w²h² < 2^64: every product fits in 64 bits.
+        using U = std::uint64_t;
+        return largestFitting<U>(w, h, static_cast<U>(w) * static_cast<U>(w) * static_cast<U>(h * h - y * y));
+    }
+    const Wide rest = static_cast<Wide>(h) * static_cast<Wide>(h) - static_cast<Wide>(y * y);
+    return largestFitting<Wide>(w, h, static_cast<Wide>(w) * static_cast<Wide>(w) * rest);
+}
+
+// The same, of the same parity as w - 1: the largest pixel-centre offset.
+long long halfExtent(long long w, long long h, long long y) {
+    if (y >= -1 && y <= 1) return w - 1;  // the middle row(s) span the box
+    return onLattice(w, halfExtentBeforeRounding(w, h, y));
 }
 
 struct Vec {
@@ -87,37 +118,77 @@ Rect normalizedBox(int left, int top, int right, int bottom) {
 Run ellipseSpan(const Rect& box, int y) {
     const long long w = static_cast<long long>(box.right) - box.left;
     const long long h = static_cast<long long>(box.bottom) - box.top;
-    const long long dy = 2 * (static_cast<long long>(y) - box.top) + 1 - h;
-    const long long inset = (w - 1 - halfExtent(w, h, dy)) / 2;
-    return {y, static_cast<int>(box.left + inset), static_cast<int>(box.right - inset)};
+    return spanOf(box, y, halfExtent(w, h, rowOffset(box, y)));
 }
 
-EllipseRow ellipseRow(const Rect& box, int y) {
+EllipseRow ellipseRow(const Rect& box, const Run& above, const Run& here, const Run& below) {
     EllipseRow row;
-    row.full = ellipseSpan(box, y);
+    row.full = here;
     // The neighbour row further from the centre; the middle row of an odd
     // height has two equal ones.
-    const long long dy = 2 * (static_cast<long long>(y) - box.top) + 1 - box.height();
-    const int outward = dy > 0 ? y + 1 : y - 1;
-    if (outward < box.top || outward >= box.bottom) {
+    const Run& out = rowOffset(box, here.y) > 0 ? below : above;
+    if (out.empty()) {
         row.leftEnd = row.rightBegin = row.full.x1;
         return row;
     }
-    const Run out = ellipseSpan(box, outward);
     row.leftEnd = std::max(row.full.x0 + 1, out.x0);
     row.rightBegin = std::min(row.full.x1 - 1, out.x1);
     if (row.leftEnd >= row.rightBegin) row.leftEnd = row.rightBegin = row.full.x1;
     return row;
 }
 
+EllipseRow ellipseRow(const Rect& box, int y) {
+    auto span = [&](int row) { return row >= box.top && row < box.bottom ? ellipseSpan(box, row) : Run{row, 0, 0}; };
+    return ellipseRow(box, span(y - 1), span(y), span(y + 1));
+}
+
+EllipseRows::EllipseRows(const Rect& box, int firstRow)
+    : box_(box),
+      y_(firstRow),
+      w_(static_cast<long long>(box.right) - box.left),
+      h_(static_cast<long long>(box.bottom) - box.top),
+      direct_(w_ > 0xFFFF || h_ > 0xFFFF) {
+    if (!direct_ && y_ >= box_.top && y_ < box_.bottom) {
+        const long long dy = rowOffset(box_, y_);
+        x_ = (dy >= -1 && dy <= 1) ? w_ - 1 : halfExtentBeforeRounding(w_, h_, dy);
+    }
+}
+
+Run EllipseRows::next() {
+    const int y = y_++;
+    if (y < box_.top || y >= box_.bottom) return {y, 0, 0};
+    if (direct_) return ellipseSpan(box_, y);
+    const long long dy = rowOffset(box_, y);
+    if (dy >= -1 && dy <= 1) {
+        x_ = w_ - 1;
+        return spanOf(box_, y, x_);
+    }
+    using U = std::uint64_t;
+    const U h2 = static_cast<U>(h_) * static_cast<U>(h_);
+    const U rhs = static_cast<U>(w_) * static_cast<U>(w_) * (h2 - static_cast<U>(dy * dy));
+    auto fits = [&](long long x) { return static_cast<U>(x) * static_cast<U>(x) * h2 <= rhs; };
+    if (dy < 0) {
+        while (x_ + 1 < w_ && fits(x_ + 1)) ++x_;  // widening towards the middle
+    } else {
+        while (x_ > 0 && !fits(x_)) --x_;  // narrowing away from it
+    }
+    return spanOf(box_, y, onLattice(w_, x_));
+}
+
 std::vector<Run> ellipseOutline(const Rect& box) {
     std::vector<Run> runs;
     if (box.empty()) return runs;
     runs.reserve(static_cast<std::size_t>(box.height()) * 2);
+    EllipseRows spans(box, box.top);
+    Run above{box.top - 1, 0, 0};
+    Run here = spans.next();
     for (int y = box.top; y < box.bottom; ++y) {
-        const EllipseRow row = ellipseRow(box, y);
+        const Run below = spans.next();
+        const EllipseRow row = ellipseRow(box, above, here, below);
         runs.push_back({y, row.full.x0, row.leftEnd});
         if (row.rightBegin < row.full.x1) runs.push_back({y, row.rightBegin, row.full.x1});
+        above = here;
+        here = below;
     }
     return runs;
 }

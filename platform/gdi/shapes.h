@@ -54,6 +54,28 @@ struct EllipseRow {
 Run ellipseSpan(const Rect& box, int y);
 // The same row split into outline and inside.
 EllipseRow ellipseRow(const Rect& box, int y);
+// The same from the filled spans of row `here` and the rows above and
+// below it (an empty run for a row outside the box).
+EllipseRow ellipseRow(const Rect& box, const Run& above, const Run& here, const Run& below);
+
+// The filled spans of an ellipse row after row, from `firstRow` down, the
+// same as ellipseSpan gives. Each row is found from the one before in a
+// few integer steps, so walking a whole figure costs about its width plus
+// its height.
+class EllipseRows {
+public:
+    EllipseRows(const Rect& box, int firstRow);
+    // The span of the next row; an empty run once past the box.
+    Run next();
+
+private:
+    Rect box_;
+    int y_;
+    long long w_;
+    long long h_;
+    long long x_ = 0;  // largest fitting doubled half-extent before rounding
+    bool direct_;      // too big for 64-bit steps: each row computed alone
+};
 
 // The one-pixel outline of the ellipse, as runs ordered by row.
 std::vector<Run> ellipseOutline(const Rect& box);

@@ -140,6 +140,27 @@ TEST(Ellipse, ShapeRulesHoldForEveryBoxSize) {
     }
 }
 
+// A clip that starts part way down the figure starts its rows there; the
+// rows must be those of the whole figure.
+TEST(Ellipse, FigureCutAtAnyRowKeepsItsRows) {
+    for (int w = 1; w <= 16; ++w) {
+        for (int h = 1; h <= 18; ++h) {
+            Canvas whole(w + 2, h);
+            whole.usePen(PS_SOLID, 1, kBlack);
+            whole.useBrush(kRed);
+            Ellipse(whole.hdc, 1, 0, w + 1, h);
+            for (int k = 1; k < h; ++k) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " from row " + std::to_string(k));
+                Canvas cut(w + 2, h, {{0, k, w + 2, h}});
+                cut.usePen(PS_SOLID, 1, kBlack);
+                cut.useBrush(kRed);
+                Ellipse(cut.hdc, 1, 0, w + 1, h);
+                ASSERT_EQ(cut.text({0, k, w + 2, h}), whole.text({0, k, w + 2, h}));
+            }
+        }
+    }
+}
+
 TEST(Ellipse, EmptyBoxDrawsNothing) {
     const Rect boxes[] = {{5, 5, 5, 9}, {5, 5, 9, 5}, {3, 3, 3, 3}, {0, 0, 0, 0}};
     for (const Rect& b : boxes) {
