@@ -1,6 +1,9 @@
+// The entry point of a build without the X11 desktop (RAVI_QT=OFF).
 #include <cstdio>
 
 int main() {
-    std::fputs("ravireda: the X11 desktop backend is not there yet; run a scenario with build/ravireda-headless.\n", stderr);
+    std::fputs("ravireda: this build has no X11 desktop (configured with RAVI_QT=OFF); "
+               "rebuild with Qt 6, or run a scenario with build/ravireda-headless.\n",
+               stderr);
     return 1;
 }

@@ -1,0 +1,34 @@
+// The frame the window manager draws around a decorated window, from
+// _NET_FRAME_EXTENTS: asked for ahead of time with _NET_REQUEST_FRAME_EXTENTS
+// on a window that is never shown, and corrected from our first framed
+// window. Without a window manager a framed window has no frame.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include "core/geometry.h"
+#include "qt/x11.h"
+
+namespace plat::qt {
+
+class FrameExtentsCache {
+public:
+    explicit FrameExtentsCache(X11& x11) : x11_(x11) {}
+
+    // The frame of a decorated window (zero without a window manager).
+    FrameExtents decorated();
+    // Reads the frame the window manager gave `window` (one of ours,
+    // decorated and managed). True when that changed what decorated() says.
+    bool learnFrom(xcb_window_t window);
+
+private:
+    FrameExtents probe();
+    static bool fromProperty(const std::vector<std::uint32_t>& values, FrameExtents& out);
+
+    X11& x11_;
+    xcb_window_t wm_ = 0;
+    bool known_ = false;
+    FrameExtents extents_;
+};
+
+}  // namespace plat::qt

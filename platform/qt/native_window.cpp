@@ -1,0 +1,76 @@
+#include "qt/native_window.h"
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "qt/device_pixels.h"
+#include "qt/key_map.h"
+
+namespace plat::qt {
+
+NativeWindow::NativeWindow(HWND hwnd, Listener& listener) : hwnd_(hwnd), listener_(listener), store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
+}
+
+void NativeWindow::present(const Rect& dirty) {
+    if (!surface_ || !isExposed() || dirty.empty()) return;
+    Rect area = dirty.intersected(surface_->bounds());
+    if (area.empty()) return;
+    QRegion region = coveringLogical(area);
+    if (store_.size() != size()) {
+        store_.resize(size());
+        region = QRegion(QRect(QPoint(0, 0), size()));
+    }
+    region &= QRegion(QRect(QPoint(0, 0), size()));
+    if (region.isEmpty()) return;
+
+    QImage pixels(reinterpret_cast<const uchar*>(surface_->data()), surface_->width(), surface_->height(),
+                  surface_->width() * 4, QImage::Format_ARGB32);
+    pixels.setDevicePixelRatio(deviceRatio());
+    store_.beginPaint(region);
+    {
+        QPainter painter(store_.paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(region);
+        painter.drawImage(QPointF(0, 0), pixels);
+    }
+    store_.endPaint();
+    store_.flush(region);
+}
+
+bool NativeWindow::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Expose:
+            if (isExposed() && surface_) present(surface_->bounds());
+            return true;
+        case QEvent::UpdateRequest:
+            if (surface_) present(surface_->bounds());
+            return true;
+        case QEvent::Close:
+            // The window manager's close button: the program decides.
+            e->ignore();
+            listener_.nativeClose(hwnd_);
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (int vk = virtualKey(k->key())) listener_.nativeKey(hwnd_, vk, e->type() == QEvent::KeyPress);
+            return true;
+        }
+        case QEvent::Move:
+        case QEvent::Resize:
+            listener_.nativeGeometryChanged(hwnd_);
+            break;
+        case QEvent::WindowStateChange:
+            listener_.nativeStateChanged(hwnd_, windowStates());
+            break;
+        default:
+            break;
+    }
+    return QWindow::event(e);
+}
+
+}  // namespace plat::qt

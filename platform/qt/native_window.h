@@ -1,0 +1,52 @@
+// One top-level window of the program on the X server: a native Qt window
+// that shows the window's surface and tells its owner what the window
+// manager and the user did to it.
+#pragma once
+
+#include <QBackingStore>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include "core/backend.h"
+#include "gdi/surface.h"
+
+namespace plat::qt {
+
+class NativeWindow : public QWindow {
+public:
+    class Listener {
+    public:
+        virtual void nativeClose(HWND hwnd) = 0;
+        virtual void nativeKey(HWND hwnd, int virtualKey, bool down) = 0;
+        virtual void nativeGeometryChanged(HWND hwnd) = 0;
+        virtual void nativeStateChanged(HWND hwnd, Qt::WindowStates states) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    NativeWindow(HWND hwnd, Listener& listener);
+
+    HWND hwnd() const { return hwnd_; }
+    // The X window (created on first use).
+    xcb_window_t xid() { return static_cast<xcb_window_t>(winId()); }
+
+    // The pixels to show; the core keeps them alive as long as the window.
+    void setSurface(const Surface* surface) { surface_ = surface; }
+    const Surface* surface() const { return surface_; }
+    // Copies the surface pixels in `dirty` (client device pixels) to the
+    // screen, if the window is on screen.
+    void present(const Rect& dirty);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    HWND hwnd_;
+    Listener& listener_;
+    QBackingStore store_;
+    const Surface* surface_ = nullptr;
+};
+
+}  // namespace plat::qt

@@ -1,0 +1,259 @@
+#include "qt/pointer_watch.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <xcb/xinput.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace plat::qt {
+
+namespace {
+constexpr int kWarpPollMs = 100;  // with raw events: only warps need the poll
+constexpr std::uint32_t kSnapshotLifeMs = 4;
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+
+bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
+
+std::uint16_t maskOf(MouseButton b) {
+    switch (b) {
+        case MouseButton::Left: return XCB_BUTTON_MASK_1;
+        case MouseButton::Middle: return XCB_BUTTON_MASK_2;
+        case MouseButton::Right: return XCB_BUTTON_MASK_3;
+    }
+    return 0;
+}
+
+bool buttonOf(std::uint32_t detail, MouseButton& b) {
+    switch (detail) {
+        case 1: b = MouseButton::Left; return true;
+        case 2: b = MouseButton::Middle; return true;
+        case 3: b = MouseButton::Right; return true;
+        default: return false;  // wheel and extra buttons
+    }
+}
+}  // namespace
+
+PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
+                           std::function<void(const Event&)> sink, std::function<std::uint32_t()> clock)
+    : x11_(x11), windowOf_(std::move(windowOf)), emit_(std::move(sink)), clock_(std::move(clock)) {
+    rawEvents_ = selectRawEvents();
+    if (rawEvents_) {
+        pollInterval_ = kWarpPollMs;
+    } else {
+        double hz = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->refreshRate() : 60.0;
+        if (!(hz >= 1.0)) hz = 60.0;
+        pollInterval_ = std::max(1, static_cast<int>(std::lround(1000.0 / hz)));
+    }
+    Snapshot s = query();
+    lastReported_ = s.position;
+    lastButtons_ = s.buttons;
+    nextPoll_ = clock_() + static_cast<std::uint32_t>(pollInterval_);
+    qGuiApp->installNativeEventFilter(this);
+}
+
+PointerWatch::~PointerWatch() {
+    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+}
+
+bool PointerWatch::selectRawEvents() {
+    xcb_connection_t* c = x11_.connection();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
+    if (!ext || !ext->present) return false;
+    xinputOpcode_ = ext->major_opcode;
+    // Qt has announced its XInput version on this connection already;
+    // asking for a later one keeps it and tells which it is.
+    std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr));
+    if (!version || version->major_version < 2) return false;
+
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask;
+    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    mask.head.mask_len = 1;
+    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, x11_.root(), 1, &mask.head));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    return true;
+}
+
+PointerWatch::Snapshot PointerWatch::query() {
+    xcb_connection_t* c = x11_.connection();
+    std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> r(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_.root()), nullptr));
+    if (r) {
+        cached_.position = {r->root_x, r->root_y};
+        cached_.buttons = r->mask;
+        cached_.child = r->child;
+    }
+    cachedAt_ = clock_();
+    cacheValid_ = true;
+    return cached_;
+}
+
+PointerWatch::Snapshot PointerWatch::snapshot() {
+    if (cacheValid_ && clock_() - cachedAt_ <= kSnapshotLifeMs) return cached_;
+    return query();
+}
+
+bool PointerWatch::buttonDown(MouseButton button) { return (snapshot().buttons & maskOf(button)) != 0; }
+
+HWND PointerWatch::windowUnder(const Snapshot& s) {
+    xcb_connection_t* c = x11_.connection();
+    xcb_window_t w = s.child;
+    // Down through the window manager's frames to the window the pointer is
+    // in; the server leaves out the see-through parts of shaped windows.
+    for (int depth = 0; w && depth < 8; ++depth) {
+        if (HWND h = windowOf_(w)) return h;
+        std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> r(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr));
+        if (!r) break;
+        w = r->child;
+    }
+    return nullptr;
+}
+
+void PointerWatch::emitButton(const Transition& t, const Snapshot& s) {
+    Event e;
+    e.type = t.press ? Event::Type::ButtonPress : Event::Type::ButtonRelease;
+    e.button = t.button;
+    e.screen = s.position;
+    e.hwnd = grabHwnd_ ? grabHwnd_ : windowUnder(s);
+    e.time = clock_();
+    emit_(e);
+}
+
+void PointerWatch::deliver() {
+    cacheValid_ = false;
+    tryGrab();
+    if (suspended_) {
+        motionSeen_ = false;
+        transitions_.clear();
+        return;
+    }
+    if (!motionSeen_ && transitions_.empty()) return;
+    Snapshot s = query();
+    if (s.position != lastReported_) {
+        Event e;
+        e.type = Event::Type::Motion;
+        e.screen = s.position;
+        e.hwnd = grabHwnd_;
+        e.time = clock_();
+        emit_(e);
+        lastReported_ = s.position;
+    }
+    std::vector<Transition> transitions;
+    transitions.swap(transitions_);
+    for (const Transition& t : transitions) emitButton(t, s);
+    lastButtons_ = s.buttons;
+    motionSeen_ = false;
+}
+
+int PointerWatch::msUntilPoll(std::uint32_t now) const {
+    if (due(now, nextPoll_)) return 0;
+    return static_cast<int>(nextPoll_ - now);
+}
+
+void PointerWatch::pollIfDue(std::uint32_t now) {
+    if (!due(now, nextPoll_)) return;
+    nextPoll_ = now + static_cast<std::uint32_t>(pollInterval_);
+    if (suspended_) return;
+    Snapshot s = query();
+    if (s.position != lastReported_) {
+        Event e;
+        e.type = Event::Type::Motion;
+        e.screen = s.position;
+        e.hwnd = grabHwnd_;
+        e.time = clock_();
+        emit_(e);
+        lastReported_ = s.position;
+    }
+    if (!rawEvents_) {
+        for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+            bool was = (lastButtons_ & maskOf(b)) != 0;
+            bool is = (s.buttons & maskOf(b)) != 0;
+            if (was != is) emitButton({b, is}, s);
+        }
+        lastButtons_ = s.buttons;
+    }
+}
+
+void PointerWatch::grab(HWND hwnd, xcb_window_t window) {
+    grabHwnd_ = hwnd;
+    grabWindow_ = window;
+    grabHeld_ = false;
+    tryGrab();
+}
+
+void PointerWatch::tryGrab() {
+    if (!grabHwnd_ || grabHeld_ || !grabWindow_) return;
+    xcb_connection_t* c = x11_.connection();
+    std::unique_ptr<xcb_grab_pointer_reply_t, FreeReply> r(xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 0, grabWindow_,
+                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                             XCB_EVENT_MASK_POINTER_MOTION,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    grabHeld_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void PointerWatch::ungrab() {
+    if (grabHeld_) {
+        xcb_ungrab_pointer(x11_.connection(), XCB_CURRENT_TIME);
+        x11_.flush();
+    }
+    grabHwnd_ = nullptr;
+    grabWindow_ = 0;
+    grabHeld_ = false;
+}
+
+void PointerWatch::suspend(bool suspended) {
+    suspended_ = suspended;
+    if (!suspended) {
+        // What happened meanwhile was the menu's or the box's.
+        motionSeen_ = false;
+        transitions_.clear();
+        Snapshot s = query();
+        lastButtons_ = s.buttons;
+    }
+}
+
+bool PointerWatch::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
+    if (!rawEvents_) return false;
+    auto* ev = static_cast<xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7f) != XCB_GE_GENERIC) return false;
+    auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
+    if (ge->extension != xinputOpcode_) return false;
+    switch (ge->event_type) {
+        case XCB_INPUT_RAW_MOTION:
+            motionSeen_ = true;
+            return true;
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+        case XCB_INPUT_RAW_BUTTON_RELEASE: {
+            auto* b = reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev);
+            MouseButton button;
+            if (buttonOf(b->detail, button))
+                transitions_.push_back({button, ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace plat::qt

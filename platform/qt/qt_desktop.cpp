@@ -1,0 +1,450 @@
+#include "qt/qt_desktop.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+
+#include "qt/cursor_image.h"
+#include "qt/device_pixels.h"
+#include "qt/modal_ui.h"
+#include "qt/window_flags.h"
+#include "user/desktop_query.h"
+#include "windows.h"
+
+namespace plat::qt {
+
+namespace {
+// How long an answer of the window manager may take before what the X
+// server says is taken as the user's doing rather than a stale echo.
+constexpr std::uint32_t kSettleMs = 1000;
+
+bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
+
+std::uint64_t steadyNs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+}  // namespace
+
+// Around a modal box or menu of the toolkit: the screen is brought up to
+// date first, and pointer events meanwhile belong to the box or menu.
+class QtDesktop::ModalScope {
+public:
+    explicit ModalScope(QtDesktop& d) : d_(d) {
+        d_.sync();
+        d_.modal_ = true;
+        d_.pointer_->suspend(true);
+    }
+    ~ModalScope() {
+        d_.modal_ = false;
+        d_.pointer_->suspend(false);
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QtDesktop& d_;
+};
+
+QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
+    pointer_ = std::make_unique<PointerWatch>(
+        x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
+        [this] { return now(); });
+    wakeTimer_.setSingleShot(true);
+    wakeTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
+    wm_ = x11_.windowManager() != 0;
+}
+
+QtDesktop::~QtDesktop() {
+    pointer_->ungrab();
+    windows_.clear();
+}
+
+// ---- The desktop -----------------------------------------------------------
+
+Size QtDesktop::screenSize() { return x11_.rootSize(); }
+
+Rect QtDesktop::workArea() {
+    Rect screen = Rect::fromSize({0, 0}, screenSize());
+    auto area = x11_.property32(x11_.root(), x11_.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    if (area.size() < 4) return screen;
+    std::size_t desktop = 0;
+    auto current = x11_.property32(x11_.root(), x11_.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    if (!current.empty() && current[0] * 4 + 4 <= area.size()) desktop = current[0];
+    const std::uint32_t* a = area.data() + desktop * 4;
+    Rect r = Rect::fromSize({static_cast<int>(a[0]), static_cast<int>(a[1])},
+                            {static_cast<int>(a[2]), static_cast<int>(a[3])});
+    r = r.intersected(screen);
+    return r.empty() ? screen : r;
+}
+
+FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
+    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
+    return frames_.decorated();
+}
+
+Point QtDesktop::defaultPosition(Size outerSize, int index) {
+    // A cascade from the top left, starting over where it would leave the work area.
+    Rect area = workArea();
+    constexpr int kStep = 32;
+    int rowsFit = std::max(1, (area.height() - outerSize.height) / kStep);
+    int colsFit = std::max(1, (area.width() - outerSize.width) / kStep);
+    int n = index % std::min(rowsFit, colsFit);
+    return {area.left + kStep + n * kStep, area.top + kStep + n * kStep};
+}
+
+std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() - startNs_) / 1000000); }
+
+// ---- Windows -----------------------------------------------------------------
+
+void QtDesktop::windowCreated(const WindowView& view) {
+    Shown& s = windows_[view.hwnd];
+    s.native = std::make_unique<NativeWindow>(view.hwnd, *this);
+    s.native->setFlags(windowFlagsFor(view));
+    s.native->setTitle(QString::fromLatin1(view.title.c_str()));
+    s.dirty = true;
+}
+
+void QtDesktop::windowDestroyed(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    if (appliedActive_ == hwnd) appliedActive_ = nullptr;
+    windows_.erase(it);
+    std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
+    x11_.flush();
+}
+
+void QtDesktop::windowChanged(const WindowView& view, unsigned) {
+    auto it = windows_.find(view.hwnd);
+    if (it != windows_.end()) it->second.dirty = true;
+}
+
+void QtDesktop::surfaceUpdated(const WindowView& view, const Rect& rect) {
+    auto it = windows_.find(view.hwnd);
+    if (it == windows_.end()) return;
+    it->second.damage = it->second.damage.united(rect);
+    it->second.dirty = true;
+}
+
+void QtDesktop::sync() {
+    bool any = false;
+    for (auto& [hwnd, s] : windows_) {
+        if (!s.dirty) continue;
+        if (!any) wm_ = x11_.windowManager() != 0;
+        any = true;
+        apply(hwnd, s);
+    }
+    HWND active = user::activeWindow();
+    if (active != appliedActive_) {
+        appliedActive_ = active;
+        NativeWindow* w = nativeOf(active);
+        if (w && w->isVisible() && QGuiApplication::focusWindow() != w) {
+            w->requestActivate();
+            any = true;
+        }
+    }
+    if (any) x11_.flush();
+}
+
+void QtDesktop::apply(HWND hwnd, Shown& s) {
+    s.dirty = false;
+    WindowView v = user::view(hwnd);
+    NativeWindow& w = *s.native;
+
+    Qt::WindowFlags flags = windowFlagsFor(v);
+    if (w.flags() != flags) w.setFlags(flags);
+    QString title = QString::fromLatin1(v.title.c_str());
+    if (w.title() != title) w.setTitle(title);
+    if (!s.cursorSet || v.cursor != s.cursor) {
+        w.setCursor(toQCursor(v.cursor));
+        s.cursor = v.cursor;
+        s.cursorSet = true;
+    }
+    w.setSurface(v.surface);
+    xcb_window_t xid = w.xid();
+
+    if (!v.visible) {
+        if (w.isVisible()) w.setVisible(false);
+        s.damage = {};
+        s.shape.forget();
+        return;
+    }
+
+    Qt::WindowState want = qtStateFor(v, wm_);
+    Qt::WindowStates have = w.windowStates();
+    if (want == Qt::WindowMaximized) {
+        if (have != Qt::WindowMaximized) {
+            s.askedState = Qt::WindowMaximized;
+            s.stateSettling = true;
+            s.stateSettleUntil = now() + kSettleMs;
+            w.setWindowStates(Qt::WindowMaximized);
+        }
+    } else {
+        if (have != Qt::WindowNoState) {
+            s.askedState = Qt::WindowNoState;
+            s.stateSettling = true;
+            s.stateSettleUntil = now() + kSettleMs;
+            w.setWindowStates(Qt::WindowNoState);
+        }
+        setClient(s, v.client);
+    }
+
+    bool showing = !w.isVisible();
+    if (showing && v.surface) {
+        s.shape.forget();
+        s.damage = v.surface->bounds();
+    }
+    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
+    if (showing) w.setVisible(true);
+    w.present(s.damage);
+    s.damage = {};
+}
+
+void QtDesktop::setClient(Shown& s, const Rect& client) {
+    if (s.client && *s.client == client) return;
+    s.native->setGeometry(toLogical(client));
+    s.client = client;
+    s.settling = true;
+    s.settleUntil = now() + kSettleMs;
+}
+
+// ---- What the window manager and the user did ---------------------------------
+
+void QtDesktop::nativeClose(HWND hwnd) {
+    Event e;
+    e.type = Event::Type::Close;
+    e.hwnd = hwnd;
+    e.time = now();
+    push(e);
+}
+
+void QtDesktop::nativeKey(HWND hwnd, int virtualKey, bool down) {
+    if (modal_) return;
+    Event e;
+    e.type = down ? Event::Type::Key : Event::Type::KeyRelease;
+    e.hwnd = hwnd;
+    e.key = virtualKey;
+    e.time = now();
+    push(e);
+}
+
+void QtDesktop::nativeGeometryChanged(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end()) it->second.checkGeometry = true;
+}
+
+void QtDesktop::nativeStateChanged(HWND hwnd, Qt::WindowStates) { nativeGeometryChanged(hwnd); }
+
+void QtDesktop::focusChanged() {
+    if (modal_) return;
+    QWindow* focus = QGuiApplication::focusWindow();
+    HWND h = nullptr;
+    for (const auto& [hwnd, s] : windows_)
+        if (s.native.get() == focus) h = hwnd;
+    if (h == user::activeWindow()) return;
+    Event e;
+    e.type = Event::Type::Activate;
+    e.hwnd = h;
+    e.time = now();
+    push(e);
+}
+
+void QtDesktop::checkGeometries() {
+    std::uint32_t t = now();
+    for (auto& [hwnd, s] : windows_) {
+        bool settled = (s.settling && due(t, s.settleUntil)) || (s.stateSettling && due(t, s.stateSettleUntil));
+        if (s.checkGeometry || settled) checkGeometry(hwnd, s);
+    }
+}
+
+void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
+    s.checkGeometry = false;
+    NativeWindow& w = *s.native;
+    if (!w.isVisible()) return;
+    std::optional<Rect> actual = x11_.rootGeometry(w.xid());
+    if (!actual) return;
+    std::uint32_t t = now();
+    WindowView v = user::view(hwnd);
+
+    // What the window manager says about the state.
+    bool iconic = false, maximized = false;
+    if (wm_) {
+        auto wmState = x11_.property32(w.xid(), x11_.atom("WM_STATE"), x11_.atom("WM_STATE"));
+        iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
+        xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        bool v1 = false, h1 = false;
+        for (std::uint32_t a : x11_.property32(w.xid(), x11_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+            v1 = v1 || a == vert;
+            h1 = h1 || a == horz;
+        }
+        maximized = v1 && h1;
+    }
+
+    // Answers to our own requests may lag; wait for the latest one.
+    if (s.stateSettling) {
+        bool met = !iconic && (maximized == (s.askedState == Qt::WindowMaximized));
+        if (!met && !due(t, s.stateSettleUntil)) return;
+        s.stateSettling = false;
+    }
+    if (s.settling) {
+        bool met = s.client && *actual == *s.client;
+        if (!met && !due(t, s.settleUntil)) return;
+        s.settling = false;
+    }
+
+    if (wm_) {
+        ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
+        if (iconic && v.state == ShowState::Minimized) {
+            // Iconified again by the window manager: our own small window
+            // stands for the minimized window, so it comes back.
+            s.dirty = true;
+            return;
+        }
+        if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
+            Event e;
+            e.type = Event::Type::StateChanged;
+            e.hwnd = hwnd;
+            e.state = wmSays;
+            e.time = t;
+            push(e);
+            return;  // the geometry follows the new state; looked at again then
+        }
+        if (iconic) return;
+        if (v.framed && !maximized && frames_.learnFrom(w.xid())) {
+            // The frame is not what we thought: every framed window's outer
+            // rectangle is reported again below.
+            for (auto& [other, o] : windows_) o.checkGeometry = o.checkGeometry || other != hwnd;
+        }
+    }
+
+    if (*actual == v.client) {
+        s.client = *actual;
+        return;
+    }
+    FrameExtents f = v.framed ? frames_.decorated() : FrameExtents{};
+    Event e;
+    e.type = Event::Type::Configure;
+    e.hwnd = hwnd;
+    e.outer = {actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
+    e.time = t;
+    s.client = *actual;
+    push(e);
+}
+
+// ---- Input ---------------------------------------------------------------------
+
+Point QtDesktop::cursorPos() { return pointer_->snapshot().position; }
+
+bool QtDesktop::buttonDown(MouseButton button) { return pointer_->buttonDown(button); }
+
+void QtDesktop::push(const Event& e) {
+    // One pending motion is enough: the position is the pointer's latest.
+    if (e.type == Event::Type::Motion && !events_.empty() && events_.back().type == Event::Type::Motion &&
+        events_.back().hwnd == e.hwnd) {
+        events_.back() = e;
+        return;
+    }
+    events_.push_back(e);
+}
+
+bool QtDesktop::take(Event& e) {
+    if (events_.empty()) return false;
+    e = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+int QtDesktop::waitTimeout(std::uint32_t t) {
+    int timeout = pointer_->msUntilPoll(t);
+    auto until = [&](std::uint32_t at) {
+        int ms = due(t, at) ? 0 : static_cast<int>(at - t);
+        timeout = std::min(timeout, ms);
+    };
+    if (wakeAt_) until(*wakeAt_);
+    for (const auto& [hwnd, s] : windows_) {
+        if (s.settling) until(s.settleUntil);
+        if (s.stateSettling) until(s.stateSettleUntil);
+    }
+    return timeout;
+}
+
+void QtDesktop::pump(bool wait, int timeoutMs) {
+    if (wait) {
+        wakeTimer_.start(std::max(0, timeoutMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wakeTimer_.stop();
+    } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    pointer_->deliver();
+}
+
+bool QtDesktop::nextEvent(Event& e, bool wait) {
+    sync();
+    pump(false, 0);
+    checkGeometries();
+    if (take(e)) return true;
+    if (!wait) return false;
+    for (;;) {
+        std::uint32_t t = now();
+        if (wakeAt_ && due(t, *wakeAt_)) {
+            wakeAt_.reset();
+            return false;
+        }
+        pointer_->pollIfDue(t);
+        if (take(e)) return true;
+        pump(true, waitTimeout(now()));
+        checkGeometries();
+        if (take(e)) return true;
+        // A window the window manager iconified again is shown at once.
+        sync();
+    }
+}
+
+void QtDesktop::grabPointer(HWND hwnd) {
+    NativeWindow* w = nativeOf(hwnd);
+    pointer_->grab(hwnd, w ? w->xid() : 0);
+    x11_.flush();
+}
+
+void QtDesktop::releasePointer() { pointer_->ungrab(); }
+
+void QtDesktop::requestWake(std::uint32_t timeMs) {
+    if (!wakeAt_ || static_cast<std::int32_t>(timeMs - *wakeAt_) < 0) wakeAt_ = timeMs;
+}
+
+// ---- Modal UI --------------------------------------------------------------------
+
+int QtDesktop::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    ModalScope modal(*this);
+    return runMessageBox(nativeOf(owner), text, caption, flags);
+}
+
+void QtDesktop::beep(UINT) { ringBell(); }
+
+int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
+    ModalScope modal(*this);
+    return runPopupMenu(menu, toLogical(screen));
+}
+
+bool QtDesktop::chooseColor(HWND, ColorRequest&) { return false; }
+
+// ---- Lookups -----------------------------------------------------------------------
+
+HWND QtDesktop::windowOf(xcb_window_t window) const {
+    for (const auto& [hwnd, s] : windows_)
+        if (s.native->handle() && static_cast<xcb_window_t>(s.native->winId()) == window) return hwnd;
+    return nullptr;
+}
+
+NativeWindow* QtDesktop::nativeOf(HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.native.get();
+}
+
+}  // namespace plat::qt

@@ -1,0 +1,110 @@
+// The real X11 desktop: the backend that shows the program's windows as
+// native Qt windows shaped to their painted pixels, reports the pointer
+// anywhere on the screen and what the window manager does, and runs the
+// modal UI with Qt Widgets. Needs a QApplication on the xcb platform.
+#pragma once
+
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "core/backend.h"
+#include "qt/frame_extents.h"
+#include "qt/native_window.h"
+#include "qt/pointer_watch.h"
+#include "qt/window_shape.h"
+#include "qt/x11.h"
+
+namespace plat::qt {
+
+class QtDesktop final : public Backend, public NativeWindow::Listener {
+public:
+    QtDesktop();
+    ~QtDesktop() override;
+
+    Size screenSize() override;
+    Rect workArea() override;
+    FrameExtents frameFor(DWORD style, DWORD exStyle) override;
+    Point defaultPosition(Size outerSize, int index) override;
+    std::uint32_t now() override;
+
+    void windowCreated(const WindowView& view) override;
+    void windowDestroyed(HWND hwnd) override;
+    void windowChanged(const WindowView& view, unsigned changes) override;
+    void surfaceUpdated(const WindowView& view, const Rect& rect) override;
+
+    Point cursorPos() override;
+    bool buttonDown(MouseButton button) override;
+    bool nextEvent(Event& event, bool wait) override;
+    void grabPointer(HWND hwnd) override;
+    void releasePointer() override;
+    void requestWake(std::uint32_t timeMs) override;
+
+    int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
+    void beep(UINT type) override;
+    int popupMenu(HWND owner, const MenuTemplate& menu, Point screen) override;
+    bool chooseColor(HWND owner, ColorRequest& request) override;
+
+private:
+    // What the desktop shows of one window, and what it last asked of the
+    // window manager (whose answers come back later).
+    struct Shown {
+        std::unique_ptr<NativeWindow> native;
+        WindowShape shape;
+        bool dirty = true;
+        Rect damage;                      // client device pixels to present
+        const CursorImage* cursor = nullptr;
+        bool cursorSet = false;
+        std::optional<Rect> client;       // the client rectangle last asked for or reported
+        std::uint32_t settleUntil = 0;    // window manager answers before this may be stale
+        bool settling = false;
+        bool checkGeometry = false;
+        Qt::WindowState askedState = Qt::WindowNoState;
+        bool stateSettling = false;
+        std::uint32_t stateSettleUntil = 0;
+    };
+
+    // NativeWindow::Listener
+    void nativeClose(HWND hwnd) override;
+    void nativeKey(HWND hwnd, int virtualKey, bool down) override;
+    void nativeGeometryChanged(HWND hwnd) override;
+    void nativeStateChanged(HWND hwnd, Qt::WindowStates states) override;
+
+    // Applies the core's model to the screen: the net result of everything
+    // since the last call, so a window hidden and shown again within one
+    // paint never leaves the screen.
+    void sync();
+    void apply(HWND hwnd, Shown& s);
+    void setClient(Shown& s, const Rect& client);
+    void checkGeometries();
+    void checkGeometry(HWND hwnd, Shown& s);
+    // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
+    void pump(bool wait, int timeoutMs);
+    bool take(Event& event);
+    void push(const Event& event);
+    void focusChanged();
+    int waitTimeout(std::uint32_t t);
+
+    HWND windowOf(xcb_window_t window) const;
+    NativeWindow* nativeOf(HWND hwnd) const;
+
+    class ModalScope;
+
+    X11 x11_;
+    FrameExtentsCache frames_;
+    std::unique_ptr<PointerWatch> pointer_;
+    std::map<HWND, Shown> windows_;
+    std::deque<Event> events_;
+    QTimer wakeTimer_;
+    std::optional<std::uint32_t> wakeAt_;
+    std::uint64_t startNs_ = 0;
+    bool modal_ = false;
+    HWND appliedActive_ = nullptr;
+    bool wm_ = false;
+};
+
+}  // namespace plat::qt
