@@ -15,7 +15,8 @@ function(ravi_embed_resources target)
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFILES=${files_arg} -P ${RAVI_EMBED_SCRIPT}
     DEPENDS ${files} ${RAVI_EMBED_SCRIPT}
-    COMMENT "Embedding resources for ${target}")
+    COMMENT "Embedding resources for ${target}"
+    VERBATIM)
   add_library(${target} STATIC ${out})
   target_link_libraries(${target} PRIVATE ravi_platform)
 endfunction()

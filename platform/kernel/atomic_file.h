@@ -1,0 +1,32 @@
+// Whole-file reads and crash-safe whole-file replacement, for small text
+// files such as the profile files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat::kernel {
+
+enum class ReadResult {
+    Ok,       // `out` holds the file's bytes
+    Missing,  // no file there (a missing directory counts as missing too)
+    Failed,   // something is there but cannot be read as a regular file
+};
+
+// Reads the regular file at `path`. Never blocks on a FIFO or a device.
+ReadResult readWholeFile(const std::string& path, std::string& out);
+
+// Replaces the file at `path` with `contents` so that at any instant the
+// path names either the old file or the complete new one: the bytes go to a
+// temporary file in the same directory, are flushed to the disk, and the
+// temporary file is renamed over the old one. A symbolic link at `path` is
+// followed, so the file it names is replaced. Keeps the old file's
+// permissions (0644 for a new file). On failure the old file is untouched,
+// no temporary file is left behind, and the result is false.
+bool replaceFileAtomically(const std::string& path, std::string_view contents);
+
+// Makes the directory and its missing parents (mode 0700). True when it
+// exists as a directory afterwards.
+bool makeDirectories(const std::string& path);
+
+}  // namespace plat::kernel
