@@ -19,9 +19,8 @@ FrameExtents HeadlessDesktop::frameFor(DWORD style, DWORD) {
 // left before a window would leave the screen.
 Point HeadlessDesktop::defaultPosition(Size outerSize, int index) {
     constexpr int kStep = 24;
-    int fitX = (screen_.width - outerSize.width - kStep) / kStep + 1;
-    int fitY = (screen_.height - outerSize.height - kStep) / kStep + 1;
-    int slots = std::min(fitX, fitY);
+    auto fit = [](int room) { return room < 0 ? 0 : room / kStep + 1; };
+    int slots = std::min(fit(screen_.width - outerSize.width - kStep), fit(screen_.height - outerSize.height - kStep));
     if (slots <= 0) return {0, 0};
     int k = std::max(index, 0) % slots;
     return {kStep + kStep * k, kStep + kStep * k};

@@ -1,0 +1,259 @@
+// The headless desktop and its driver without any window: geometry
+// answers, the events scenario steps make and the state they carry, the
+// clock, and modal UI answered (or not) by the next steps.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "headless/driver.h"
+#include "headless/headless_desktop.h"
+#include "headless/scenario_errors.h"
+#include "res/resources.h"
+#include "windows.h"
+
+using namespace plat;
+using namespace plat::headless;
+
+namespace {
+
+using Type = Event::Type;
+
+struct ScriptedRun {
+    explicit ScriptedRun(const std::string& text)
+        : scenario(parseScenario(text)),
+          desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}),
+          driver(scenario, desktop, ::testing::TempDir()) {
+        desktop.setScript(&driver);
+    }
+    // Waits for the next event as the core does.
+    Event take() {
+        Event e;
+        EXPECT_TRUE(desktop.nextEvent(e, true));
+        return e;
+    }
+    Scenario scenario;
+    HeadlessDesktop desktop;
+    ScenarioDriver driver;
+};
+
+constexpr std::uint32_t kStart = HeadlessDesktop::kStartTime;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl - at));
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return out;
+}
+
+TEST(HeadlessDesktop, FramesAndCascade) {
+    HeadlessDesktop d({200, 200}, FrameLook{3, 10});
+    EXPECT_EQ(d.frameFor(WS_OVERLAPPEDWINDOW, 0), (FrameExtents{3, 13, 3, 3}));
+    EXPECT_EQ(d.frameFor(WS_POPUP | WS_THICKFRAME, 0), (FrameExtents{3, 13, 3, 3}));
+    EXPECT_EQ(d.frameFor(WS_POPUP | WS_CAPTION, 0), (FrameExtents{3, 13, 3, 3}));
+    EXPECT_EQ(d.frameFor(WS_POPUP, WS_EX_TOPMOST), (FrameExtents{}));
+    EXPECT_EQ(d.screenSize(), (Size{200, 200}));
+    EXPECT_EQ(d.workArea(), (Rect{0, 0, 200, 200}));
+
+    // A 100 x 100 window fits at 24, 48, 72 and 96; the fifth starts over.
+    const int expected[] = {24, 48, 72, 96, 24, 48};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.defaultPosition({100, 100}, i), (Point{expected[i], expected[i]})) << i;
+    EXPECT_EQ(d.defaultPosition({190, 50}, 3), (Point{0, 0}));  // no room for a cascade
+    EXPECT_EQ(d.defaultPosition({176, 176}, 2), (Point{24, 24}));
+}
+
+TEST(HeadlessDesktop, PointerAndButtonsFollowTheEventsTaken) {
+    ScriptedRun r("click left 10 20\n");
+    EXPECT_EQ(r.desktop.cursorPos(), (Point{0, 0}));
+    EXPECT_EQ(r.desktop.now(), kStart);
+
+    Event motion = r.take();
+    EXPECT_EQ(motion.type, Type::Motion);
+    EXPECT_EQ(motion.screen, (Point{10, 20}));
+    EXPECT_EQ(motion.hwnd, nullptr);  // no window there
+    EXPECT_EQ(r.desktop.cursorPos(), (Point{10, 20}));
+    EXPECT_FALSE(r.desktop.buttonDown(MouseButton::Left));  // the press is queued, not taken
+
+    Event press = r.take();
+    EXPECT_EQ(press.type, Type::ButtonPress);
+    EXPECT_EQ(press.button, MouseButton::Left);
+    EXPECT_EQ(press.screen, (Point{10, 20}));
+    EXPECT_TRUE(r.desktop.buttonDown(MouseButton::Left));
+    EXPECT_FALSE(r.desktop.buttonDown(MouseButton::Right));
+
+    Event release = r.take();
+    EXPECT_EQ(release.type, Type::ButtonRelease);
+    EXPECT_FALSE(r.desktop.buttonDown(MouseButton::Left));
+
+    EXPECT_EQ(motion.time, kStart + 10);
+    EXPECT_EQ(press.time, kStart + 20);
+    EXPECT_EQ(release.time, kStart + 30);
+    EXPECT_EQ(r.desktop.now(), release.time);
+    EXPECT_THROW(r.take(), ScenarioEnd);
+}
+
+TEST(HeadlessDesktop, NoWaitMeansNoSteps) {
+    ScriptedRun r("move 1 1\n");
+    Event e;
+    EXPECT_FALSE(r.desktop.nextEvent(e, false));
+    EXPECT_EQ(r.take().type, Type::Motion);
+}
+
+TEST(HeadlessDesktop, DoubleClickPressesAre100msApart) {
+    ScriptedRun r("dblclick right 5 5\n");
+    std::vector<Event> presses;
+    std::vector<Type> types;
+    for (int i = 0; i < 5; ++i) {
+        Event e = r.take();
+        types.push_back(e.type);
+        if (e.type == Type::ButtonPress) presses.push_back(e);
+    }
+    EXPECT_EQ(types, (std::vector<Type>{Type::Motion, Type::ButtonPress, Type::ButtonRelease, Type::ButtonPress,
+                                        Type::ButtonRelease}));
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[1].time - presses[0].time, 100u);
+    EXPECT_EQ(presses[1].button, MouseButton::Right);
+}
+
+TEST(HeadlessDesktop, DragPressesMovesInStepsAndReleases) {
+    ScriptedRun r("drag left 0 0 100 40\n");
+    Event press = r.take();  // the pointer is at 0,0 already: no motion first
+    EXPECT_EQ(press.type, Type::ButtonPress);
+    const Point path[] = {{25, 10}, {50, 20}, {75, 30}, {100, 40}};
+    for (Point p : path) {
+        Event m = r.take();
+        EXPECT_EQ(m.type, Type::Motion);
+        EXPECT_EQ(m.screen, p);
+        EXPECT_TRUE(r.desktop.buttonDown(MouseButton::Left));
+    }
+    Event release = r.take();
+    EXPECT_EQ(release.type, Type::ButtonRelease);
+    EXPECT_EQ(release.screen, (Point{100, 40}));
+    EXPECT_FALSE(r.desktop.buttonDown(MouseButton::Left));
+}
+
+TEST(HeadlessDesktop, KeysPressAndRelease) {
+    ScriptedRun r("key Enter\nkey z\n");
+    std::vector<std::pair<Type, int>> got;
+    for (int i = 0; i < 4; ++i) {
+        Event e = r.take();
+        got.emplace_back(e.type, e.key);
+    }
+    EXPECT_EQ(got, (std::vector<std::pair<Type, int>>{
+                       {Type::Key, VK_RETURN}, {Type::KeyRelease, VK_RETURN}, {Type::Key, 'Z'}, {Type::KeyRelease, 'Z'}}));
+}
+
+TEST(HeadlessDesktop, WaitMovesTheClockAndReturnsWithoutAnEvent) {
+    ScriptedRun r("wait 250\nmove 3 3\n");
+    Event e;
+    EXPECT_FALSE(r.desktop.nextEvent(e, true));
+    EXPECT_EQ(r.desktop.now(), kStart + 250);
+    EXPECT_EQ(r.take().time, kStart + 260);
+}
+
+TEST(HeadlessDesktop, EndStopsTheRunAndLaterStepsNeverRun) {
+    ScriptedRun r("move 1 1\nend\nmove 2 2\n");
+    r.take();
+    EXPECT_THROW(r.take(), ScenarioEnd);
+}
+
+TEST(HeadlessDesktop, AGrabTakesEveryPointerEvent) {
+    ScriptedRun r("move 5 5\nkey a\nclick left 6 6\n");
+    HWND grabber = reinterpret_cast<HWND>(std::uintptr_t{0x4242});
+    r.desktop.grabPointer(grabber);
+    EXPECT_EQ(r.take().hwnd, grabber);  // motion
+    EXPECT_EQ(r.take().hwnd, nullptr);  // key: the active window, none
+    r.take();                           // key release
+    EXPECT_EQ(r.take().hwnd, grabber);  // motion to 6,6
+    r.desktop.releasePointer();
+    EXPECT_EQ(r.take().hwnd, nullptr);  // press: nothing under the pointer
+}
+
+struct ErrorCase {
+    const char* text;
+    int line;
+    const char* message;
+};
+
+void expectError(ScriptedRun& r, const ErrorCase& c, const std::function<void()>& action) {
+    try {
+        action();
+        ADD_FAILURE() << "no scenario error";
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.line(), c.line);
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    (void)r;
+}
+
+TEST(HeadlessDesktop, StepsThatMakeNoSenseAreErrors) {
+    const ErrorCase cases[] = {
+        {"print a\nanswer messagebox IDOK\n", 2, "answer: no message box is showing"},
+        {"answer color cancel\n", 1, "no colour dialog is showing"},
+        {"sys close\n", 1, "sys: the program has no window"},
+        {"resize 100 100\n", 1, "resize: the program has no window"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedRun r(c.text);
+        expectError(r, c, [&] { r.take(); });
+    }
+}
+
+TEST(HeadlessDesktop, MessageBoxIsPrintedAndAnsweredByTheNextAnswerStep) {
+    ScriptedRun r("print before\nstats\nanswer messagebox IDYES\nmove 1 1\n");
+    ::testing::internal::CaptureStdout();
+    int answer = r.desktop.messageBox(nullptr, "Say \"yes\"\nplease", "Caption", MB_YESNO | MB_ICONSTOP);
+    std::vector<std::string> out = lines(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(answer, IDYES);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], "messagebox owner=0 caption=\"Caption\" text=\"Say \\\"yes\\\"\\nplease\" flags=0x0014");
+    EXPECT_EQ(out[1], "print before");
+    EXPECT_EQ(out[2].rfind("stats paints=", 0), 0u);
+    EXPECT_EQ(out[3], "answered 6");
+    EXPECT_EQ(r.take().type, Type::Motion);  // the run goes on after the answer
+}
+
+TEST(HeadlessDesktop, AnUnansweredMessageBoxIsAnErrorNotAHang) {
+    const ErrorCase cases[] = {
+        {"move 1 1\n", 1, "unanswered message box (the next step is 'move')"},
+        {"print x\nwait 10\n", 2, "unanswered message box (the next step is 'wait')"},
+        {"answer menu 3\n", 1, "unanswered message box (the next step is 'answer')"},
+        {"end\n", 1, "unanswered message box (the next step is 'end')"},
+        {"", 0, "unanswered message box (the scenario ended)"},
+        {"dump\n", 0, "unanswered message box (the scenario ended)"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedRun r(c.text);
+        ::testing::internal::CaptureStdout();
+        expectError(r, c, [&] { r.desktop.messageBox(nullptr, "t", "c", MB_OK); });
+        ::testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST(HeadlessDesktop, MenuColourAndBeep) {
+    ScriptedRun r("answer menu 5\nanswer color 102030\nanswer color cancel\n");
+    ::testing::internal::CaptureStdout();
+    MenuTemplate menu;
+    EXPECT_EQ(r.desktop.popupMenu(nullptr, menu, {30, 40}), 5);
+    ColorRequest request;
+    request.initial = RGB(0xAB, 0xCD, 0xEF);
+    request.initialValid = true;
+    EXPECT_TRUE(r.desktop.chooseColor(nullptr, request));
+    EXPECT_EQ(request.result, RGB(0x10, 0x20, 0x30));
+    ColorRequest second;
+    second.result = 77;
+    EXPECT_FALSE(r.desktop.chooseColor(nullptr, second));
+    EXPECT_EQ(second.result, 77u);
+    r.desktop.beep(0);
+    std::vector<std::string> out = lines(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, (std::vector<std::string>{"menu owner=0 x=30 y=40", "answered 5", "color owner=0 initial=ABCDEF",
+                                             "answered 102030", "color owner=0 initial=none", "answered cancel",
+                                             "beep 0"}));
+}
+
+}  // namespace
