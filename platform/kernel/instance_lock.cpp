@@ -12,12 +12,14 @@
 namespace plat::kernel {
 namespace {
 
-// $XDG_RUNTIME_DIR when it names a directory this user may write to.
+// $XDG_RUNTIME_DIR when it names a directory of this user's that it may
+// write to. (One inherited from another user, say through su, is not ours:
+// sharing its lock would let their copy block ours.)
 const char* usableRuntimeDir() {
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
     if (!dir || dir[0] != '/') return nullptr;
     struct stat st;
-    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
     if (::access(dir, W_OK | X_OK) != 0) return nullptr;
     return dir;
 }

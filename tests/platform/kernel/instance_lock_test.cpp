@@ -95,6 +95,16 @@ TEST(InstanceLock, APathInTheRuntimeDirectoryOrInTmp) {
     }
 }
 
+TEST(InstanceLock, ARuntimeDirectoryOfAnotherUserIsNotUsed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+    TempDir dir;
+    const std::string theirs = dir.file("theirs");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    RuntimeDir env(theirs);
+    EXPECT_EQ(InstanceLock::pathFor("ravireda"), "/tmp/ravireda-" + std::to_string(getuid()) + ".lock");
+}
+
 TEST(InstanceLock, HeldByALiveProcessFreedByItsDeath) {
     TempDir dir;
     RuntimeDir env(dir.path());
