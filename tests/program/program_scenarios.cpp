@@ -33,6 +33,7 @@ scenario::ScenarioResult RunProgram(const std::string& scenarioText) {
     EXPECT_EQ(r.exitCode, 0) << r.err << "\n--- scenario:\n" << scenarioText;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("resource error"), std::string::npos) << r.err;
     return r;
 }
 
