@@ -40,12 +40,6 @@ void complain(const std::string& where, int line, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // RunProgram calls the program's WinMain; naming it here as well makes
-    // the linker take it from the program's library, whatever the order of
-    // the libraries on the command line.
-    static int(PASCAL* volatile programEntry)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
-    (void)programEntry;
-
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     std::string scenarioPath;

@@ -21,9 +21,10 @@ UINT buttonMessage(MouseButton b, bool down, bool dbl) {
 
 WPARAM keyFlags() {
     WPARAM f = 0;
-    if (backend().buttonDown(MouseButton::Left)) f |= MK_LBUTTON;
-    if (backend().buttonDown(MouseButton::Right)) f |= MK_RBUTTON;
-    if (backend().buttonDown(MouseButton::Middle)) f |= MK_MBUTTON;
+    const auto& down = core().buttonDown;
+    if (down[static_cast<int>(MouseButton::Left)]) f |= MK_LBUTTON;
+    if (down[static_cast<int>(MouseButton::Right)]) f |= MK_RBUTTON;
+    if (down[static_cast<int>(MouseButton::Middle)]) f |= MK_MBUTTON;
     if (core().keyDown[VK_SHIFT]) f |= MK_SHIFT;
     if (core().keyDown[VK_CONTROL]) f |= MK_CONTROL;
     return f;
@@ -189,6 +190,8 @@ void stateChanged(const Event& e) {
 void handleEvent(const Event& e) {
     Core& c = core();
     touch();
+    if (e.type == Event::Type::ButtonPress || e.type == Event::Type::ButtonRelease)
+        c.buttonDown[static_cast<int>(e.button)] = e.type == Event::Type::ButtonPress;
     if (e.button == MouseButton::Left && e.type == Event::Type::ButtonPress) {
         c.leftDown = true;
         c.leftDownAt = e.screen;

@@ -54,10 +54,12 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
                 if (!moveTo(e.screen)) done = true;
                 break;
             case Event::Type::ButtonRelease:
+                c.buttonDown[static_cast<int>(e.button)] = false;
                 if (e.button == MouseButton::Left) c.leftDown = false;
                 if (held && e.button == MouseButton::Left) done = true;
                 break;
             case Event::Type::ButtonPress:
+                c.buttonDown[static_cast<int>(e.button)] = true;
                 if (!held) done = true;
                 break;
             case Event::Type::Key:

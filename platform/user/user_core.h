@@ -52,8 +52,11 @@ struct Core {
     ClickMemory lastClick;
     PendingIconMenu iconMenu;
     IconPress iconPress;
-    bool leftDown = false;  // the left button, as the events handled so far tell
-    Point leftDownAt;       // where it went down
+    // The buttons as the events handled so far tell; the desktop's live
+    // state may already be ahead of the queue.
+    std::array<bool, 3> buttonDown{};
+    bool leftDown = false;
+    Point leftDownAt;  // where the left button went down
     std::array<bool, 256> keyDown{};
 };
 
