@@ -43,10 +43,41 @@ std::vector<StampRow> penStamp(int width) {
     return rows;
 }
 
+namespace {
+
+// Orders runs by row, then by column. Strokes give many runs over few
+// rows, so they are dealt out to their rows first (a counting sort) and
+// each row's handful sorted alone.
+void sortRuns(std::vector<Run>& runs) {
+    auto byColumn = [](const Run& a, const Run& b) { return a.x0 < b.x0; };
+    if (runs.size() < 2) return;
+    const auto [lo, hi] = std::minmax_element(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.y < b.y; });
+    const long long rows = static_cast<long long>(hi->y) - lo->y + 1;
+    if (rows > 4 * static_cast<long long>(runs.size()) + 64) {
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+        return;
+    }
+    const int top = lo->y;
+    std::vector<std::size_t> start(static_cast<std::size_t>(rows) + 1, 0);
+    for (const Run& r : runs) ++start[static_cast<std::size_t>(r.y - top) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<Run> dealt(runs.size());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (const Run& r : runs) dealt[next[static_cast<std::size_t>(r.y - top)]++] = r;
+    for (std::size_t i = 0; i + 1 < start.size(); ++i) {
+        auto first = dealt.begin() + static_cast<std::ptrdiff_t>(start[i]);
+        auto last = dealt.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+        if (last - first > 1) std::sort(first, last, byColumn);
+    }
+    runs = std::move(dealt);
+}
+
+}  // namespace
+
 std::vector<Run> mergeRuns(std::vector<Run> runs) {
     std::erase_if(runs, [](const Run& r) { return r.empty(); });
-    std::sort(runs.begin(), runs.end(),
-              [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    sortRuns(runs);
     std::vector<Run> merged;
     merged.reserve(runs.size());
     for (const Run& r : runs) {
