@@ -4,8 +4,10 @@
 // centre, so that pixel centres and the centre of an even-sized box are all
 // integers: a pixel centre of column x lies at X = 2x + 1 - (left + right),
 // and the inscribed ellipse has the semi-axes W and H (the box's width and
-// height). A pixel is inside when X²H² + Y²W² <= W²H². Each row costs one
-// square root; nothing is tested pixel by pixel.
+// height). A pixel is inside when X²H² + Y²W² <= W²H², all in exact integer
+// arithmetic. A single row is found with one square root and a check;
+// EllipseRows walks consecutive rows by stepping the previous row's extent.
+// Nothing is tested pixel by pixel.
 #include "gdi/shapes.h"
 
 #include <algorithm>
