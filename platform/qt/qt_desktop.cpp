@@ -9,6 +9,7 @@
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/modal_ui.h"
+#include "qt/qt_color_dialog.h"
 #include "qt/window_flags.h"
 #include "user/desktop_query.h"
 #include "windows.h"
@@ -432,7 +433,26 @@ int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
     return runPopupMenu(menu, toLogical(screen));
 }
 
-bool QtDesktop::chooseColor(HWND, ColorRequest&) { return false; }
+bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {
+    ModalScope modal(*this);
+    return runColorDialog(nativeOf(owner), request);
+}
+
+// A dialog box runs in the core's modal loop: what the user does in it comes
+// through nextEvent(), and our other windows take no input meanwhile.
+void QtDesktop::dialogOpened(const DialogView& view) {
+    sync();
+    modal_ = true;
+    pointer_->suspend(true);
+    dialogs_.open(view, nativeOf(view.owner));
+}
+
+void QtDesktop::dialogClosed(HWND hwnd) {
+    dialogs_.close(hwnd);
+    if (!dialogs_.empty()) return;
+    modal_ = false;
+    pointer_->suspend(false);
+}
 
 // ---- Lookups -----------------------------------------------------------------------
 

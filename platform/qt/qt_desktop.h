@@ -16,6 +16,7 @@
 #include "qt/frame_extents.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
+#include "qt/qt_dialog_box.h"
 #include "qt/window_shape.h"
 #include "qt/x11.h"
 
@@ -48,6 +49,8 @@ public:
     void beep(UINT type) override;
     int popupMenu(HWND owner, const MenuTemplate& menu, Point screen) override;
     bool chooseColor(HWND owner, ColorRequest& request) override;
+    void dialogOpened(const DialogView& view) override;
+    void dialogClosed(HWND hwnd) override;
 
 private:
     // What the desktop shows of one window, and what it last asked of the
@@ -105,6 +108,7 @@ private:
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
+    DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
 
 }  // namespace plat::qt
