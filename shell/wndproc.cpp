@@ -1,4 +1,5 @@
 // The main window's procedure: each message handled here calls one helper.
+#include "../commands/commands.h"
 #include "../eyes/eyes.h"
 #include "appstate.h"
 #include "settings.h"
@@ -8,6 +9,7 @@
 static void OnCreate(HWND hwnd)
 {
     ResetWink();
+    LoadPopupMenu();
     SetActiveWindow(hwnd);
 }
 
@@ -78,6 +80,35 @@ static void OnLButtonDown(HWND hwnd)
         SendMessage(hwnd, WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 
+// The context menu's commands; wParam is the command number.
+static LRESULT OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case IDM_ABOUT:
+        ShowAboutBox(hwnd);
+        return 0;
+
+    case IDM_CLEAR:
+        // The menu does not toggle a minimized window; the double-click does.
+        if (!IsIconic(hwnd))
+            ToggleFrame(hwnd);
+        return 0;
+
+    case IDM_EXIT:
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+
+    case IDM_SIROME:
+    case IDM_KUROME:
+    case IDM_WAKU:
+    case IDM_WINK:
+        InitChooseColor();
+        ChooseEyeColor(wParam);
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 // The window procedure of the "Ravireda" class, exported as WNDPROC.
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -113,6 +144,17 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
         OnLButtonDown(hwnd);
         return 0;
+
+    case WM_RBUTTONDOWN:
+        TrackContextMenu(hwnd, lParam);
+        return 0;
+
+    case WM_LBUTTONDBLCLK:
+        ToggleFrame(hwnd);
+        return 0;
+
+    case WM_COMMAND:
+        return OnCommand(hwnd, message, wParam, lParam);
 
     case WM_PALETTECHANGED:
         SendMessage(hwnd, WM_PAINT, wParam, lParam);
