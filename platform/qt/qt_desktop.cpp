@@ -298,6 +298,20 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         s.settling = false;
     }
 
+    if (s.reportedState) {
+        if (v.state != *s.reportedState && !due(t, s.reportedAt + kSettleMs)) {
+            s.checkGeometry = true;  // looked at again once the core took it
+            return;
+        }
+        bool refused = v.state != *s.reportedState;
+        s.reportedState.reset();
+        if (refused) {
+            // The program kept its state: the window manager is told again.
+            s.dirty = true;
+            return;
+        }
+    }
+
     if (wm_) {
         ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
@@ -313,7 +327,11 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             e.state = wmSays;
             e.time = t;
             push(e);
-            return;  // the geometry follows the new state; looked at again then
+            // The geometry follows the new state: looked at again then.
+            s.reportedState = wmSays;
+            s.reportedAt = t;
+            s.checkGeometry = true;
+            return;
         }
         if (iconic) return;
         if (v.framed && !maximized && frames_.learnFrom(w.xid())) {

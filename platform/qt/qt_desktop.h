@@ -69,6 +69,8 @@ private:
         Qt::WindowState askedState = Qt::WindowNoState;
         bool stateSettling = false;
         std::uint32_t stateSettleUntil = 0;
+        std::optional<ShowState> reportedState;  // told the core, which has not taken it yet
+        std::uint32_t reportedAt = 0;
     };
 
     // NativeWindow::Listener

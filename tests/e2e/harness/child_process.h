@@ -1,0 +1,46 @@
+// A program started by a test, with its own environment, that is always
+// stopped when the test is done with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xh {
+
+using Environment = std::map<std::string, std::string>;
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    // Starts `argv` with the environment of this process changed by `env`
+    // (an empty value removes the variable). stdout and stderr go to
+    // `outputPath` (appended) unless it is empty. `keepFd` stays open in
+    // the child (for a server's -displayfd).
+    ChildProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& outputPath,
+                 int keepFd = -1);
+    ~ChildProcess();
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit code, or nothing if it still runs after `timeout`; a child
+    // killed by a signal gives 128 + the signal.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL if it has not ended within `grace`.
+    void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
+
+private:
+    bool reap(bool block);
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+}  // namespace xh

@@ -1,0 +1,129 @@
+// A test's own client of the X server: it drives the pointer and keys with
+// XTest (so the server makes the same events a mouse would, raw events
+// included), reads pixels back from the screen and looks at the windows.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace xh {
+
+struct XPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const XPoint&, const XPoint&) = default;
+};
+
+struct XRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    XPoint center() const { return {x + width / 2, y + height / 2}; }
+    bool contains(XPoint p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
+    friend bool operator==(const XRect&, const XRect&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const XRect& r) {
+        return os << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+    }
+};
+
+// Pixels 0x00RRGGBB, row by row.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> data;
+    std::uint32_t at(int x, int y) const { return data[static_cast<std::size_t>(y) * width + x]; }
+    // Writes a binary PPM (for a failing test to leave behind).
+    bool savePpm(const std::string& path) const;
+};
+
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class XProbe {
+public:
+    explicit XProbe(const std::string& display);
+    ~XProbe();
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    bool ok() const { return conn_ != nullptr; }
+    xcb_connection_t* connection() const { return conn_; }
+    xcb_window_t root() const { return root_; }
+    int screenWidth() const;
+    int screenHeight() const;
+    xcb_atom_t atom(const std::string& name);
+
+    // ---- Input through XTest ----
+    XPoint pointer();
+    // Moves in small relative steps, as a hand on a mouse would.
+    void moveTo(XPoint target, int steps = 8);
+    void moveBy(int dx, int dy);
+    void press(int button);
+    void release(int button);
+    void click(int button);
+    void key(std::uint32_t keysym);
+    void sync();
+
+    // ---- The screen ----
+    Pixels grab(const XRect& area);
+
+    // ---- Windows ----
+    // Client windows (the ones with WM_STATE, or the root's children
+    // without a window manager) whose WM_NAME is `title`.
+    std::vector<xcb_window_t> windowsNamed(const std::string& title);
+    std::optional<int> pidOf(xcb_window_t w);
+    // The window's area on the screen (its client area under a window manager).
+    std::optional<XRect> geometry(xcb_window_t w);
+    bool viewable(xcb_window_t w);
+    std::string name(xcb_window_t w);
+    std::vector<std::string> netWmState(xcb_window_t w);
+    std::optional<Extents> frameExtents(xcb_window_t w);
+    // Number of rectangles of the window's bounding shape; nothing when the
+    // window has no shape of its own.
+    std::optional<int> shapeRectangles(xcb_window_t w);
+    // Whether WM_STATE says iconic.
+    bool iconic(xcb_window_t w);
+    // Top-level windows bottom to top (the root's children).
+    std::vector<xcb_window_t> stacking();
+    // The root's child that holds `w` (its frame under a window manager).
+    xcb_window_t topLevelOf(xcb_window_t w);
+
+    // ---- Asking the window manager, as a pager or taskbar would ----
+    void requestMaximize(xcb_window_t w, bool on);
+    void requestIconify(xcb_window_t w);
+    void requestClose(xcb_window_t w);
+    void requestMoveResize(xcb_window_t w, const XRect& outer);
+
+    // ---- A window of another program ----
+    // A managed, undecorated window at `area` showing a two-colour checker
+    // of `cell` pixels; the server paints it.
+    xcb_window_t createBackdrop(const XRect& area, std::uint32_t colorA, std::uint32_t colorB, int cell = 8);
+    void raise(xcb_window_t w);
+
+    // Waits until `done` holds, checking every 20 ms.
+    static bool waitFor(const std::function<bool()>& done,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+private:
+    std::vector<std::uint32_t> property32(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
+    void sendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
+                    std::uint32_t d3, std::uint32_t d4);
+    void collectClients(xcb_window_t w, int depth, std::vector<xcb_window_t>& out);
+
+    xcb_connection_t* conn_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+}  // namespace xh

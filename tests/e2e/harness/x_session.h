@@ -1,0 +1,52 @@
+// A private X server (Xvfb on a free display number) with or without a
+// window manager (openbox), in a scratch directory of its own; all of it
+// is stopped and removed when the session ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+
+namespace xh {
+
+struct SessionOptions {
+    int width = 1024;
+    int height = 768;
+    bool windowManager = true;
+};
+
+class XSession {
+public:
+    explicit XSession(const SessionOptions& options = {});
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // ":N"
+    const std::string& display() const { return display_; }
+    // A scratch directory for this session, removed at the end.
+    const std::string& dir() const { return dir_; }
+    const SessionOptions& options() const { return options_; }
+    bool hasWindowManager() const { return options_.windowManager; }
+    // Why the session did not start; empty when it runs.
+    const std::string& error() const { return error_; }
+    // The servers' own logs, for a failing test's message.
+    std::string logs() const;
+
+private:
+    bool startServer();
+    bool startWindowManager();
+
+    SessionOptions options_;
+    std::string dir_;
+    std::string display_;
+    std::string error_;
+    ChildProcess server_;
+    ChildProcess wm_;
+};
+
+// Reads a whole file; empty if it cannot.
+std::string readFile(const std::string& path);
+
+}  // namespace xh

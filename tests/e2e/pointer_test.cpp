@@ -1,0 +1,82 @@
+// The left button: held over another window it closes the left eye;
+// pressed on the eyes it drags their window.
+#include <thread>
+
+#include "desktop_fixture.h"
+
+using namespace std::chrono_literals;
+
+class PointerTest : public EitherDesktopTest {};
+
+TEST_P(PointerTest, LeftEyeWinksWhileTheButtonIsHeldOverAnotherWindow) {
+    xcb_window_t other = x().createBackdrop({600, 400, 300, 250}, 0x3060C0, 0x6090E0);
+    auto& run = startRavireda(placed(150, 150, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::Pixels open = grabClient(w);
+    int openLeft = xh::readEye(open, 0).eyeball;
+    int openRight = xh::readEye(open, 1).eyeball;
+    xh::XRect area = clientArea(w);
+
+    x().moveTo({750, 520});
+    x().press(1);
+    bool closed = xh::XProbe::waitFor(
+        [&] {
+            xh::Pixels px = grabClient(w);
+            return px.width > 0 && xh::readEye(px, 0).eyeball < openLeft / 20 &&
+                   xh::readEye(px, 1).eyeball > openRight * 8 / 10;
+        },
+        5s);
+    EXPECT_TRUE(closed) << "the left eye did not close while the button was held";
+    // The press went to the other window: the eyes' window stays put.
+    EXPECT_EQ(clientArea(w), area);
+    EXPECT_TRUE(x().viewable(other));
+
+    x().release(1);
+    bool reopened = xh::XProbe::waitFor(
+        [&] {
+            xh::Pixels px = grabClient(w);
+            return px.width > 0 && xh::readEye(px, 0).eyeball > openLeft * 8 / 10;
+        },
+        5s);
+    EXPECT_TRUE(reopened) << "the left eye did not open again";
+}
+
+TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
+    auto& run = startRavireda(placed(150, 120, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect before = clientArea(w);
+    xh::XRect outerBefore = outerArea(w);
+
+    // Press on the left eyeball (inside the eye, above its centre).
+    xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
+    x().moveTo(grip);
+    x().press(1);
+    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 20; ++i) {
+        x().moveBy(6, 4);
+        std::this_thread::sleep_for(15ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    x().release(1);
+
+    bool moved = xh::XProbe::waitFor([&] {
+        xh::XRect now = clientArea(w);
+        return now.x == before.x + 120 && now.y == before.y + 80;
+    });
+    xh::XRect after = clientArea(w);
+    EXPECT_TRUE(moved) << "client area went from " << before.x << "," << before.y << " to " << after.x << ","
+                       << after.y;
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(waitForSetting("XPOS", std::to_string(outerBefore.x + 120)));
+    EXPECT_TRUE(waitForSetting("YPOS", std::to_string(outerBefore.y + 80)));
+    // The eyes are still painted at the new place.
+    xh::Pixels px = grabClient(w);
+    ASSERT_GT(px.width, 0);
+    EXPECT_GT(xh::readEye(px, 0).eyeball, 0);
+    EXPECT_GT(xh::readEye(px, 1).eyeball, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PointerTest, ::testing::Bool(), desktopName);

@@ -1,0 +1,137 @@
+// Starting Ravireda on an X server: the eyes over whatever lies beneath,
+// and a clear refusal where there is no X display.
+#include <cstdlib>
+
+#include "desktop_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr std::uint32_t kGreen = 0x20C020;
+constexpr std::uint32_t kMagenta = 0xC020C0;
+
+bool isBackdrop(std::uint32_t p) { return p == kGreen || p == kMagenta; }
+}  // namespace
+
+TEST_P(EitherDesktopTest, ShowsOnlyTheEyesOverTheWindowBeneath) {
+    x().createBackdrop({100, 80, 500, 400}, kGreen, kMagenta);
+    auto& run = startRavireda(placed(200, 150, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+
+    xh::XRect c = clientArea(w);
+    ASSERT_TRUE(xh::XRect({100, 80, 500, 400}).contains({c.x, c.y}));
+    xh::Pixels px = grabClient(w);
+    ASSERT_GT(px.width, 0);
+    // The corners of the client area and the gap between the eyes are the
+    // backdrop's; the eyes are the program's.
+    for (xh::XPoint p : {xh::XPoint{1, 1}, {px.width - 2, 1}, {1, px.height - 2}, {px.width - 2, px.height - 2},
+                         {px.width / 2, px.height / 2}})
+        EXPECT_TRUE(isBackdrop(px.at(p.x, p.y))) << "at " << p.x << "," << p.y << ": " << std::hex << px.at(p.x, p.y);
+    for (int eye = 0; eye < 2; ++eye) {
+        xh::EyeReading r = xh::readEye(px, eye);
+        EXPECT_GT(r.eyeball, px.width * px.height / 8) << "eye " << eye;
+        EXPECT_GT(r.pupil, 0) << "eye " << eye;
+    }
+    // Nothing but eyes, rims and backdrop in the client area.
+    int others = 0;
+    for (std::uint32_t p : px.data)
+        if (!isBackdrop(p) && p != xh::kEyeball && p != xh::kPupil && p != xh::kRim) ++others;
+    EXPECT_LT(others, px.width * px.height / 50) << "pixels that are neither eyes nor backdrop";
+    // The see-through part is cut out of the window with a shape.
+    auto rects = x().shapeRectangles(w);
+    ASSERT_TRUE(rects.has_value()) << "the window has no shape";
+    EXPECT_GT(*rects, 2);
+}
+
+TEST_P(EitherDesktopTest, PupilsLookTowardThePointerOnAllFourSides) {
+    auto& run = startRavireda(placed(360, 260, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    struct Side {
+        const char* name;
+        xh::XPoint at;
+        int sx, sy;  // the sign the pupils' offset must have
+    };
+    const Side sides[] = {
+        {"left", {c.x - 250, c.center().y}, -1, 0},
+        {"right", {c.right() + 250, c.center().y}, 1, 0},
+        {"above", {c.center().x, c.y - 200}, 0, -1},
+        {"below", {c.center().x, c.bottom() + 200}, 0, 1},
+    };
+    for (const Side& side : sides) {
+        x().moveTo(side.at);
+        auto looks = [&](const xh::EyeReading& r) {
+            double along = side.sx != 0 ? r.dx * side.sx : r.dy * side.sy;
+            double across = side.sx != 0 ? r.dy : r.dx;
+            return r.pupil > 0 && along > 4 && along > 2 * std::abs(across);
+        };
+        bool ok = xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                return px.width > 0 && looks(xh::readEye(px, 0)) && looks(xh::readEye(px, 1));
+            },
+            5s);
+        xh::Pixels px = grabClient(w);
+        EXPECT_TRUE(ok) << "pointer " << side.name << ": left eye offset " << xh::readEye(px, 0).dx << ","
+                        << xh::readEye(px, 0).dy << ", right eye offset " << xh::readEye(px, 1).dx << ","
+                        << xh::readEye(px, 1).dy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EitherDesktopTest, ::testing::Bool(), desktopName);
+
+TEST_F(DesktopTest, EyesFillTheWindowWhenQtScales) {
+    startSession();
+    auto& run = startRavireda(placed(300, 200, 300, 200), {{"QT_SCALE_FACTOR", "2"}});
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    xh::Pixels px = grabClient(w);
+    ASSERT_GT(px.width, 0);
+    // Each eye spans most of its half of the client area, in device pixels.
+    for (int eye = 0; eye < 2; ++eye) {
+        int x0 = eye == 0 ? 0 : px.width / 2;
+        int minX = px.width, maxX = -1, minY = px.height, maxY = -1;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = x0; x < x0 + px.width / 2; ++x)
+                if (px.at(x, y) == xh::kEyeball) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        EXPECT_GT(maxX - minX, px.width / 2 * 7 / 10) << "eye " << eye << " of a " << c.width << "x" << c.height
+                                                    << " client area";
+        EXPECT_GT(maxY - minY, px.height * 7 / 10) << "eye " << eye;
+    }
+    // And the pupils still look at the pointer.
+    x().moveTo({c.right() + 200, c.center().y});
+    EXPECT_TRUE(xh::XProbe::waitFor(
+        [&] {
+            xh::Pixels now = grabClient(w);
+            return now.width > 0 && xh::readEye(now, 0).dx > 4 && xh::readEye(now, 1).dx > 4;
+        },
+        5s));
+}
+
+TEST(NoDisplay, EndsAtOnceSayingItNeedsAnX11Display) {
+    char templ[] = "/tmp/ravireda-e2e-nodisplay-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    std::string dir = templ;
+    std::string log = dir + "/out.log";
+    {
+        xh::ChildProcess p({RAVIREDA_BINARY},
+                           {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CONFIG_HOME", dir},
+                            {"XDG_RUNTIME_DIR", dir}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                           log);
+        auto code = p.wait(10s);
+        ASSERT_TRUE(code.has_value()) << "still running without a display";
+        EXPECT_NE(*code, 0);
+    }
+    std::string out = xh::readFile(log);
+    EXPECT_NE(out.find("X11 display"), std::string::npos) << out;
+    std::remove(log.c_str());
+    ::rmdir(dir.c_str());
+}

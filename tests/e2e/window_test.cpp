@@ -1,0 +1,156 @@
+// What the window manager does to the eyes' window: close, minimize,
+// maximize, resize, and keeping it above the others.
+#include <algorithm>
+#include <thread>
+
+#include "desktop_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+}  // namespace
+
+class WindowManagerTest : public DesktopTest {
+protected:
+    void SetUp() override { startSession(); }
+};
+
+TEST_F(WindowManagerTest, CloseButtonEndsTheProgramWithCodeZero) {
+    auto& run = startRavireda(placed(100, 100, 200, 150));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    x().requestClose(w);
+    auto code = run.process().wait(10s);
+    ASSERT_TRUE(code.has_value()) << "still running after the close button";
+    EXPECT_EQ(*code, 0) << run.output();
+}
+
+TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) {
+    auto& run = startRavireda(placed(300, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect normal = clientArea(w);
+    auto before = settings();
+
+    x().requestIconify(w);
+    // The small window appears and settles at its place on the desktop.
+    xh::XRect icon;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        xh::XRect c = clientArea(w);
+        bool small = c.width == 32 && c.height == 32 && x().viewable(w) && !x().iconic(w);
+        bool settled = small && c == icon;
+        icon = c;
+        if (!settled) std::this_thread::sleep_for(200ms);
+        return settled;
+    })) << "no icon-sized window on the desktop; the window is " << clientArea(w);
+    EXPECT_TRUE(waitForSetting("TYPE", "1"));
+    auto after = settings();
+    for (const char* key : {"XPOS", "YPOS", "WIDTH", "HEIGHT"}) EXPECT_EQ(after[key], before[key]) << key;
+    EXPECT_TRUE(x().netWmState(w).empty() || !has(x().netWmState(w), "_NET_WM_STATE_HIDDEN"));
+
+    // The eyes keep moving in the small window.
+    auto pupils = [&] {
+        xh::Pixels px = grabClient(w);
+        xh::EyeReading r = px.width > 0 ? xh::readEye(px, 1) : xh::EyeReading{};
+        return std::make_pair(r.dx, r.dy);
+    };
+    x().moveTo({icon.x + 300, icon.center().y});
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().first > 0.5; }, 5s)) << pupils().first;
+    x().moveTo({icon.center().x, icon.y - 300});
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().second < -0.5; }, 5s)) << pupils().second;
+
+    // A double-click restores it.
+    x().moveTo(icon.center());
+    x().click(1);
+    std::this_thread::sleep_for(60ms);
+    x().click(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == normal; }))
+        << "restored to " << clientArea(w) << " instead of " << normal;
+    EXPECT_TRUE(waitForSetting("TYPE", "0"));
+}
+
+TEST_F(WindowManagerTest, MaximizeCoversTheWorkAreaAndRestores) {
+    auto& run = startRavireda(placed(200, 150, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect normal = clientArea(w);
+
+    x().requestMaximize(w, true);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).width == x().screenWidth(); }))
+        << "maximized to " << clientArea(w);
+    EXPECT_TRUE(has(x().netWmState(w), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    EXPECT_TRUE(waitForSetting("TYPE", "4"));
+    EXPECT_EQ(settings()["WIDTH"], "240");
+    // The eyes fill the large window.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 8;
+    }));
+
+    x().requestMaximize(w, false);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == normal; }))
+        << "restored to " << clientArea(w) << " instead of " << normal;
+    EXPECT_TRUE(waitForSetting("TYPE", "0"));
+}
+
+TEST_F(WindowManagerTest, ResizingRelaysOutTheEyesAndWritesTheSize) {
+    auto& run = startRavireda(placed(100, 100, 200, 150));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect outer = outerArea(w);
+
+    x().requestMoveResize(w, {outer.x, outer.y, 420, 300});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w).width == 420 && outerArea(w).height == 300; }))
+        << "resized to " << outerArea(w);
+    EXPECT_TRUE(waitForSetting("WIDTH", "420"));
+    EXPECT_TRUE(waitForSetting("HEIGHT", "300"));
+    EXPECT_TRUE(waitForSetting("TYPE", "0"));
+    // The eyes are laid out again for the new client area: each fills its half.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        if (px.width == 0) return false;
+        int rightmost = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (px.at(x, y) == xh::kEyeball) rightmost = std::max(rightmost, x);
+        return rightmost > px.width * 85 / 100;
+    }));
+}
+
+TEST_F(WindowManagerTest, TopmostKeepsTheEyesAboveOtherWindows) {
+    auto settingsWithTopmost = placed(200, 150, 240, 180);
+    settingsWithTopmost["TOPMOST"] = "1";
+    auto& run = startRavireda(settingsWithTopmost);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(has(x().netWmState(w), "_NET_WM_STATE_ABOVE"));
+
+    // Another window that comes later and is raised stays beneath.
+    xcb_window_t other = x().createBackdrop({150, 100, 400, 300}, 0x808080, 0x404040);
+    x().raise(other);
+    std::this_thread::sleep_for(300ms);
+    auto order = x().stacking();
+    auto ours = std::find(order.begin(), order.end(), x().topLevelOf(w));
+    auto theirs = std::find(order.begin(), order.end(), x().topLevelOf(other));
+    ASSERT_NE(ours, order.end());
+    ASSERT_NE(theirs, order.end());
+    EXPECT_GT(ours - order.begin(), theirs - order.begin()) << "the other window is above the eyes";
+    xh::Pixels px = grabClient(w);
+    ASSERT_GT(px.width, 0);
+    EXPECT_GT(xh::readEye(px, 0).eyeball, 0) << "the eyes are hidden";
+}
+
+TEST_F(DesktopTest, WithoutAWindowManagerMaximizedCoversTheScreen) {
+    xh::SessionOptions o;
+    o.windowManager = false;
+    startSession(o);
+    auto s = placed(100, 100, 200, 150);
+    s["TYPE"] = "4";
+    auto& run = startRavireda(s);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(clientArea(w), (xh::XRect{0, 0, x().screenWidth(), x().screenHeight()}));
+}
