@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -19,6 +20,15 @@ void NativeWindow::present(const Rect& dirty) {
     if (!surface_ || !isExposed() || dirty.empty()) return;
     Rect area = dirty.intersected(surface_->bounds());
     if (area.empty()) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && upload_.fits(x11->connection(), xid())) {
+        upload_.put(*surface_, area);
+        return;
+    }
+    presentThroughQt(area);
+}
+
+void NativeWindow::presentThroughQt(const Rect& area) {
     QRegion region = coveringLogical(area);
     if (store_.size() != size()) {
         store_.resize(size());
@@ -44,6 +54,9 @@ void NativeWindow::present(const Rect& dirty) {
 bool NativeWindow::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::Expose:
+        case QEvent::Paint:
+            // Qt turns the server's expose of a window already on screen
+            // into a paint event.
             if (isExposed() && surface_) present(surface_->bounds());
             return true;
         case QEvent::UpdateRequest:

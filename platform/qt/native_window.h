@@ -10,6 +10,7 @@
 
 #include "core/backend.h"
 #include "gdi/surface.h"
+#include "qt/pixel_upload.h"
 
 namespace plat::qt {
 
@@ -36,7 +37,8 @@ public:
     void setSurface(const Surface* surface) { surface_ = surface; }
     const Surface* surface() const { return surface_; }
     // Copies the surface pixels in `dirty` (client device pixels) to the
-    // screen, if the window is on screen.
+    // screen, if the window is on screen: straight into the X window where
+    // its visual allows, else through Qt's backing store.
     void present(const Rect& dirty);
 
 protected:
@@ -45,7 +47,10 @@ protected:
 private:
     HWND hwnd_;
     Listener& listener_;
+    void presentThroughQt(const Rect& area);
+
     QBackingStore store_;
+    PixelUpload upload_;
     const Surface* surface_ = nullptr;
 };
 

@@ -48,7 +48,9 @@ xcb_window_t DesktopTest::waitForEyes(xh::RaviredaRun& run) {
     }
     bool painted = xh::XProbe::waitFor([&] {
         xh::Pixels px = grabClient(*w);
-        return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+        if (px.width == 0) return false;
+        xh::EyeReading left = xh::readEye(px, 0), right = xh::readEye(px, 1);
+        return left.eyeball > 0 && right.eyeball > 0 && left.pupil > 0 && right.pupil > 0;
     });
     EXPECT_TRUE(painted) << "the eyes were not painted";
     return *w;

@@ -25,7 +25,8 @@ protected:
     xh::RaviredaRun& startRavireda(const xh::Settings& settings = {}, const xh::Environment& env = {});
     // Starts another copy with the same settings and runtime directories.
     xh::RaviredaRun& startAnotherCopy();
-    // Waits for the window of `run` and for its eyes to be painted.
+    // Waits for the window of `run` and for its eyes to be painted, pupils
+    // included (the idle loop draws them after the first paint).
     xcb_window_t waitForEyes(xh::RaviredaRun& run);
 
     xh::XRect clientArea(xcb_window_t w);
