@@ -5,13 +5,21 @@
 
 namespace plat::headless {
 
-Composite::Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows) : screen_(screen), look_(look) {
+Composite::Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays)
+    : screen_(screen), look_(look), overlays_(std::move(overlays)) {
     for (ScreenWindow& w : windows)
         if (w.view.visible) windows_.push_back(std::move(w));
+    for (const ScreenWindow& w : windows_) {
+        const Rect& o = w.view.outer;
+        Rect bar{o.left + look_.border, o.top + look_.border, o.right - look_.border, o.top + look_.border + look_.caption};
+        bool shown = w.view.framed && !bar.empty();
+        captionRects_.push_back(shown ? bar : Rect{});
+        captions_.push_back(shown ? captionBar(bar.size(), w.view.title, w.active) : Image{});
+    }
 }
 
-bool Composite::windowPixel(const ScreenWindow& w, Point p, std::uint32_t& rgb, bool& inFrame) const {
-    const WindowView& v = w.view;
+bool Composite::windowPixel(std::size_t index, Point p, std::uint32_t& rgb, bool& inFrame) const {
+    const WindowView& v = windows_[index].view;
     if (v.client.contains(p)) {
         inFrame = false;
         const Surface* s = v.surface;
@@ -23,21 +31,36 @@ bool Composite::windowPixel(const ScreenWindow& w, Point p, std::uint32_t& rgb, 
     }
     inFrame = true;
     rgb = kFrameColor;
-    if (v.framed) {
-        Rect caption{v.outer.left + look_.border, v.outer.top + look_.border, v.outer.right - look_.border,
-                     v.outer.top + look_.border + look_.caption};
-        if (caption.contains(p)) rgb = w.active ? kCaptionActive : kCaptionInactive;
+    const Rect& bar = captionRects_[index];
+    if (bar.contains(p)) {
+        const Image& img = captions_[index];
+        rgb = img.pixels[static_cast<std::size_t>(p.y - bar.top) * static_cast<std::size_t>(img.width) +
+                         static_cast<std::size_t>(p.x - bar.left)] &
+              0xFFFFFFu;
     }
     return true;
 }
 
 ScreenPixel Composite::at(Point p) const {
     ScreenPixel px;
-    for (const ScreenWindow& w : windows_) {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
+        if (!it->rect.contains(p)) continue;
+        const Image& img = it->image;
+        int x = p.x - it->rect.left;
+        int y = p.y - it->rect.top;
+        if (x >= img.width || y >= img.height) continue;
+        px.source = ScreenPixel::Source::Overlay;
+        px.overlay = it->name;
+        px.rgb = img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)] &
+                 0xFFFFFFu;
+        return px;
+    }
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const ScreenWindow& w = windows_[i];
         if (!w.view.outer.contains(p)) continue;
         bool inFrame = false;
         std::uint32_t rgb = 0;
-        if (!windowPixel(w, p, rgb, inFrame)) continue;  // see-through: look further down
+        if (!windowPixel(i, p, rgb, inFrame)) continue;  // see-through: look further down
         px.source = inFrame ? ScreenPixel::Source::Frame : ScreenPixel::Source::Window;
         px.number = w.number;
         px.rgb = rgb;

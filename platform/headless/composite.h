@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/backend.h"
+#include "headless/pictures.h"
 #include "res/resources.h"
 
 namespace plat::headless {
@@ -26,16 +28,18 @@ struct ScreenWindow {
 
 // What the screen shows at one point.
 struct ScreenPixel {
-    enum class Source { Desktop, Frame, Window };
+    enum class Source { Desktop, Frame, Window, Overlay };
     Source source = Source::Desktop;
     int number = 0;  // window number for Frame and Window
+    std::string overlay;  // the overlay's name for Overlay
     std::uint32_t rgb = 0;  // 0xRRGGBB
 };
 
 class Composite {
 public:
-    // `windows` topmost first; hidden ones are skipped.
-    Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows);
+    // `windows` topmost first; hidden ones are skipped. `overlays` (open
+    // menus and dialogs) lie above every window, the last one on top.
+    Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays = {});
 
     // The whole screen, opaque 0xFFRRGGBB pixels.
     Image render() const;
@@ -45,11 +49,14 @@ public:
 private:
     // The colour of window `w` at `p` inside its outer rectangle; false when
     // the point is a see-through client pixel.
-    bool windowPixel(const ScreenWindow& w, Point p, std::uint32_t& rgb, bool& inFrame) const;
+    bool windowPixel(std::size_t index, Point p, std::uint32_t& rgb, bool& inFrame) const;
 
     Size screen_;
     FrameLook look_;
     std::vector<ScreenWindow> windows_;  // visible ones, topmost first
+    std::vector<Image> captions_;        // each window's caption bar (empty when it has none)
+    std::vector<Rect> captionRects_;
+    std::vector<Overlay> overlays_;
 };
 
 }  // namespace plat::headless

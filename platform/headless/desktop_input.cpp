@@ -90,6 +90,7 @@ bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     event = p.event;
     if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);
     if (p.toActive) event.hwnd = user::activeWindow();
+    if (!dialogs_.empty()) event = dialogInput(event);
     return true;
 }
 

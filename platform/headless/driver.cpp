@@ -12,6 +12,7 @@ const char* answerWhat(AnswerKind kind) {
         case AnswerKind::MessageBox: return "message box";
         case AnswerKind::Menu: return "menu";
         case AnswerKind::Color: return "colour dialog";
+        case AnswerKind::Dialog: return "dialog";
     }
     return "?";
 }
@@ -24,16 +25,29 @@ ScenarioDriver::ScenarioDriver(const Scenario& scenario, HeadlessDesktop& deskto
 void ScenarioDriver::runUntilInput() {
     while (next_ < scenario_.steps.size()) {
         const Step& step = scenario_.steps[next_++];
-        if (step.kind == StepKind::End) break;
+        if (step.kind == StepKind::End) {
+            if (!desktop_.dialogs().empty()) throw ScenarioError(step.line, unansweredDialog() + " (the next step is 'end')");
+            throw ScenarioEnd{};
+        }
         if (isObservation(step.kind)) {
             observe(step);
             continue;
+        }
+        if (step.kind == StepKind::Answer && step.answerKind == AnswerKind::Dialog) {
+            std::string error;
+            if (!desktop_.answerDialog(step, error)) throw ScenarioError(step.line, error);
+            return;
         }
         if (step.kind == StepKind::Answer)
             throw ScenarioError(step.line, std::string("answer: no ") + answerWhat(step.answerKind) + " is showing");
         if (act(step)) return;
     }
+    if (!desktop_.dialogs().empty()) throw ScenarioError(0, unansweredDialog() + " (the scenario ended)");
     throw ScenarioEnd{};
+}
+
+std::string ScenarioDriver::unansweredDialog() const {
+    return "unanswered dialog " + quotedText(desktop_.dialogs().back().view.caption);
 }
 
 const Step& ScenarioDriver::awaitAnswer(AnswerKind kind, const char* what) {

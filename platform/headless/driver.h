@@ -28,6 +28,8 @@ private:
     // Returns true when the step queued input or moved the clock.
     bool act(const Step& step);
 
+    // "unanswered dialog "CAPTION"" for the dialog on top.
+    std::string unansweredDialog() const;
     void printPixel(Point p);
     void printDump();
     void printStats();

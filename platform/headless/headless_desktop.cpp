@@ -62,7 +62,11 @@ Composite HeadlessDesktop::composite() const {
         w.active = h == active;
         shown.push_back(std::move(w));
     }
-    return Composite(screen_, look_, std::move(shown));
+    std::vector<Overlay> overlays;
+    for (const OpenDialog& d : dialogs_) overlays.push_back(dialogOverlay(d.view, "dialog " + std::to_string(d.number)));
+    if (colorDialog_) overlays.push_back(colorOverlay(colorDialog_->model, colorDialog_->outer, colorDialog_->client));
+    if (menu_) overlays.push_back(menuOverlay(menu_->menu, menu_->at, screen_));
+    return Composite(screen_, look_, std::move(shown), std::move(overlays));
 }
 
 }  // namespace plat::headless

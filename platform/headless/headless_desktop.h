@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/backend.h"
+#include "headless/color_dialog.h"
 #include "headless/composite.h"
 #include "headless/scenario.h"
 
@@ -60,6 +62,18 @@ public:
     std::vector<HWND> windows() const;
     Composite composite() const;
 
+    // ---- Modal UI that is showing.
+    struct OpenDialog {
+        DialogView view;
+        int number = 0;  // dialogs are numbered from 1 in the order they opened
+    };
+    // Open dialog boxes, the last one on top (it takes the input).
+    const std::vector<OpenDialog>& dialogs() const { return dialogs_; }
+    // An `answer dialog` step: the top dialog's push button `id` is pressed
+    // or its close box clicked. False with `error` set when there is no
+    // dialog or no such button.
+    bool answerDialog(const Step& step, std::string& error);
+
     // ---- Backend
     Size screenSize() override { return screen_; }
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
@@ -81,6 +95,8 @@ public:
     void beep(UINT type) override;
     int popupMenu(HWND owner, const MenuTemplate& menu, Point screen) override;
     bool chooseColor(HWND owner, ColorRequest& request) override;
+    void dialogOpened(const DialogView& view) override;
+    void dialogClosed(HWND hwnd) override;
 
 private:
     struct Pending {
@@ -95,6 +111,22 @@ private:
     const Pending* last() const { return queue_.empty() ? nullptr : &queue_.back(); }
     Pending next(Event::Type type, std::uint32_t delay);
     const Step& answer(AnswerKind kind, const char* what);
+    // While a dialog is open: what the user's input means to it. Returns
+    // the event to give the core (a DialogCommand, or `e` unchanged).
+    Event dialogInput(const Event& e);
+    void queueDialogCommand(unsigned command);
+    // The top dialog's push button at a screen point, or nullptr.
+    const DialogControlView* buttonAt(Point screen) const;
+
+    struct OpenMenu {
+        MenuTemplate menu;
+        Point at;
+    };
+    struct OpenColorDialog {
+        ColorDialogModel model;
+        Rect outer;
+        Rect client;
+    };
 
     Size screen_;
     FrameLook look_;
@@ -106,6 +138,12 @@ private:
     std::deque<Pending> queue_;
     std::map<HWND, int> numbers_;  // live windows
     int created_ = 0;
+    std::vector<OpenDialog> dialogs_;
+    int dialogsOpened_ = 0;
+    int pressedButton_ = 0;      // the dialog button the left button went down on
+    bool buttonPressed_ = false;
+    std::optional<OpenMenu> menu_;
+    std::optional<OpenColorDialog> colorDialog_;
 };
 
 }  // namespace plat::headless

@@ -29,6 +29,18 @@ const char* stateText(ShowState s) {
     return "?";
 }
 
+const char* controlKind(int kind) {
+    switch (static_cast<DialogControl::Kind>(kind)) {
+        case DialogControl::Kind::PushButton: return "pushbutton";
+        case DialogControl::Kind::DefPushButton: return "defpushbutton";
+        case DialogControl::Kind::LeftText: return "ltext";
+        case DialogControl::Kind::CenterText: return "ctext";
+        case DialogControl::Kind::RightText: return "rtext";
+        case DialogControl::Kind::Icon: return "icon";
+    }
+    return "?";
+}
+
 }  // namespace
 
 void ScenarioDriver::observe(const Step& step) {
@@ -44,9 +56,10 @@ void ScenarioDriver::observe(const Step& step) {
 
 void ScenarioDriver::printPixel(Point p) {
     ScreenPixel px = desktop_.composite().at(p);
-    std::string where = px.source == ScreenPixel::Source::Desktop ? std::string("desktop")
-                        : px.source == ScreenPixel::Source::Frame ? "frame " + std::to_string(px.number)
-                                                                  : "window " + std::to_string(px.number);
+    std::string where = px.source == ScreenPixel::Source::Desktop   ? std::string("desktop")
+                        : px.source == ScreenPixel::Source::Frame   ? "frame " + std::to_string(px.number)
+                        : px.source == ScreenPixel::Source::Overlay ? px.overlay
+                                                                    : "window " + std::to_string(px.number);
     emitLine("pixel " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + hex(px.rgb, 6) + " " + where);
 }
 
@@ -60,6 +73,16 @@ void ScenarioDriver::printDump() {
                            (h == active ? " active" : "") + " outer=" + rectText(v.outer) +
                            " client=" + rectText(v.client);
         emitLine(line);
+    }
+    for (const HeadlessDesktop::OpenDialog& d : desktop_.dialogs()) {
+        const DialogView& v = d.view;
+        emitLine("dialog " + std::to_string(d.number) + " " + quotedText(v.caption) +
+                 " owner=" + std::to_string(desktop_.numberOf(v.owner)) + " style=" + hex(v.style, 8) +
+                 " font=" + quotedText(v.fontName) + "," + std::to_string(v.pointSize) + " outer=" + rectText(v.outer) +
+                 " client=" + rectText(v.client));
+        for (const DialogControlView& c : v.controls)
+            emitLine("control " + std::string(controlKind(c.kind)) + " id=" + std::to_string(c.id) +
+                     " text=" + quotedText(c.text) + " rect=" + rectText(c.rect) + (c.isDefault ? " default" : ""));
     }
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -144,48 +144,136 @@ private:
         fail("file '" + fileName + "' has no 'end' line");
     }
 
-    void answerStep() {
-        expectArgs(2, 2, "answer messagebox ID | answer menu ID | answer color RRGGBB|cancel");
-        std::string what = lower(words_[1]);
-        const std::string& value = words_[2];
-        if (what == "messagebox") {
-            Step& st = add(StepKind::Answer);
-            st.answerKind = AnswerKind::MessageBox;
-            int v = 0;
-            if (parseInt(value, v)) {
-                st.answer = v;
-                return;
+    // An id as a number or one of IDOK ... IDNO (the "ID" may be left out).
+    bool namedId(const std::string& word, int& value) {
+        if (parseInt(word, value)) return true;
+        std::string n = lower(word);
+        if (n.rfind("id", 0) == 0) n = n.substr(2);
+        for (const NamedValue& a : kAnswers)
+            if (n == a.name) {
+                value = a.value;
+                return true;
             }
-            std::string n = lower(value);
-            if (n.rfind("id", 0) == 0) n = n.substr(2);
-            for (const NamedValue& a : kAnswers)
-                if (n == a.name) {
-                    st.answer = a.value;
-                    return;
-                }
-            fail("unknown message box answer '" + value + "' (IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO or a number)");
+        return false;
+    }
+
+    void messageBoxAnswer(Step& st) {
+        expectArgs(2, 2, "answer messagebox ID");
+        if (!namedId(words_[2], st.answer))
+            fail("unknown message box answer '" + words_[2] +
+                 "' (IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO or a number)");
+    }
+
+    // answer menu ID | none | "L1 L2 ..." (also unquoted: answer menu L1 L2 ...)
+    void menuAnswer(Step& st) {
+        const char* usage = "answer menu ID | answer menu none | answer menu \"MNEMONICS\"";
+        expectArgs(2, 64, usage);
+        std::vector<std::string> letters;
+        for (std::size_t i = 2; i < words_.size(); ++i) {
+            std::istringstream in(words_[i]);
+            for (std::string w; in >> w;) letters.push_back(w);
         }
-        if (what == "menu") {
-            Step& st = add(StepKind::Answer);
-            st.answerKind = AnswerKind::Menu;
+        if (words_.size() == 3 && lower(words_[2]) == "none") {
+            st.form = AnswerForm::None;
+            return;
+        }
+        if (words_.size() == 3 && !words_[2].empty() && std::isdigit(static_cast<unsigned char>(words_[2][0]))) {
             st.answer = number(2, 0, 0xFFFF, "menu command");
             return;
         }
-        if (what == "color") {
-            Step& st = add(StepKind::Answer);
-            st.answerKind = AnswerKind::Color;
-            if (lower(value) == "cancel") {
-                st.cancelled = true;
-                return;
-            }
-            unsigned rgb = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
-            if (value.size() != 6 || ec != std::errc() || end != value.data() + value.size())
-                fail("colour '" + value + "' is not RRGGBB (six hexadecimal digits) or cancel");
-            st.color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        if (letters.empty()) fail(std::string("usage: ") + usage);
+        st.form = AnswerForm::Path;
+        for (const std::string& l : letters) {
+            if (l.size() != 1 || !std::isgraph(static_cast<unsigned char>(l[0])))
+                fail("menu mnemonic '" + l + "' is not one character");
+            st.text += static_cast<char>(std::toupper(static_cast<unsigned char>(l[0])));
+        }
+    }
+
+    void colorAnswer(Step& st) {
+        const char* usage =
+            "answer color RRGGBB | cancel | basic N | custom N | key KEY... (arrows, then Enter or Esc)";
+        std::string form = lower(words_[2]);
+        if (form == "cancel") {
+            expectArgs(2, 2, usage);
+            st.form = AnswerForm::Cancel;
+            st.cancelled = true;
             return;
         }
-        fail("unknown answer '" + words_[1] + "' (messagebox, menu or color)");
+        if (form == "basic" || form == "custom") {
+            expectArgs(3, 3, usage);
+            st.form = form == "basic" ? AnswerForm::Basic : AnswerForm::Custom;
+            st.answer = form == "basic" ? number(3, 0, 47, "basic colour") : number(3, 0, 15, "custom colour");
+            return;
+        }
+        if (form == "key" || form == "keys") {
+            expectArgs(2, 256, usage);
+            st.form = AnswerForm::Keys;
+            for (std::size_t i = 3; i < words_.size(); ++i) {
+                std::string k = lower(words_[i]);
+                int vk = k == "left"    ? VK_LEFT
+                         : k == "right" ? VK_RIGHT
+                         : k == "up"    ? VK_UP
+                         : k == "down"  ? VK_DOWN
+                         : k == "enter" ? VK_RETURN
+                         : k == "esc"   ? VK_ESCAPE
+                                        : 0;
+                if (!vk) fail("unknown colour dialog key '" + words_[i] + "' (Left, Right, Up, Down, Enter or Esc)");
+                if (!st.keys.empty() && (st.keys.back() == VK_RETURN || st.keys.back() == VK_ESCAPE))
+                    fail("answer color key: nothing may follow Enter or Esc");
+                st.keys.push_back(vk);
+            }
+            if (st.keys.empty() || (st.keys.back() != VK_RETURN && st.keys.back() != VK_ESCAPE))
+                fail("answer color key: the keys must end with Enter or Esc");
+            return;
+        }
+        expectArgs(2, 2, usage);
+        const std::string& value = words_[2];
+        unsigned rgb = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+        if (value.size() != 6 || ec != std::errc() || end != value.data() + value.size())
+            fail("colour '" + value + "' is not RRGGBB (six hexadecimal digits) or cancel");
+        st.form = AnswerForm::Color;
+        st.color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+
+    void dialogAnswer(Step& st) {
+        const char* usage = "answer dialog button ID | answer dialog close";
+        expectArgs(2, 3, usage);
+        std::string form = lower(words_[2]);
+        if (form == "close" && words_.size() == 3) {
+            st.form = AnswerForm::Close;
+            return;
+        }
+        if (form == "button" && words_.size() == 4) {
+            if (!namedId(words_[3], st.answer) || st.answer < 0 || st.answer > 0xFFFF)
+                fail("dialog button '" + words_[3] + "' is not an id (0 to 65535, IDOK, IDCANCEL, ...)");
+            return;
+        }
+        fail(std::string("usage: ") + usage);
+    }
+
+    void answerStep() {
+        if (words_.size() < 3)
+            fail("usage: answer messagebox ID | answer menu ... | answer color ... | answer dialog ...");
+        std::string what = lower(words_[1]);
+        AnswerKind kind;
+        if (what == "messagebox") kind = AnswerKind::MessageBox;
+        else if (what == "menu") kind = AnswerKind::Menu;
+        else if (what == "color") kind = AnswerKind::Color;
+        else if (what == "dialog") kind = AnswerKind::Dialog;
+        else fail("unknown answer '" + words_[1] + "' (messagebox, menu, color or dialog)");
+        Step st;
+        st.kind = StepKind::Answer;
+        st.line = lineNo_;
+        st.answerKind = kind;
+        switch (kind) {
+            case AnswerKind::MessageBox: messageBoxAnswer(st); break;
+            case AnswerKind::Menu: menuAnswer(st); break;
+            case AnswerKind::Color: colorAnswer(st); break;
+            case AnswerKind::Dialog: dialogAnswer(st); break;
+        }
+        s_.steps.push_back(std::move(st));
     }
 
     // Returns false at `end`.

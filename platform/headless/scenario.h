@@ -25,7 +25,7 @@ enum class StepKind {
     // time
     Wait,       // count (milliseconds)
     // answers to modal UI
-    Answer,     // answerKind, answer, color / cancelled
+    Answer,     // answerKind, form and what the form needs
     // looking at the desktop
     Screenshot, // text (the file name)
     Pixel,      // point
@@ -36,7 +36,20 @@ enum class StepKind {
 };
 
 enum class SysAction { Minimize, Maximize, Restore, Close };
-enum class AnswerKind { MessageBox, Menu, Color };
+enum class AnswerKind { MessageBox, Menu, Color, Dialog };
+
+// How an answer step answers.
+enum class AnswerForm {
+    Value,   // message box: `answer`; menu: the command `answer` (0: nothing); dialog: push button `answer`
+    None,    // menu: nothing chosen
+    Path,    // menu: mnemonic letters in `text`, one a level, upper case
+    Color,   // colour dialog: the swatch of `color`, then OK
+    Basic,   // colour dialog: basic swatch `answer`, then OK
+    Custom,  // colour dialog: custom swatch `answer`, then OK
+    Keys,    // colour dialog: the keys in `keys`, the last Enter or Esc
+    Cancel,  // colour dialog: Cancel
+    Close,   // dialog: its close box
+};
 
 struct Step {
     StepKind kind = StepKind::End;
@@ -50,9 +63,11 @@ struct Step {
     int key = 0;
     SysAction sys = SysAction::Close;
     AnswerKind answerKind = AnswerKind::MessageBox;
-    int answer = 0;             // message box or menu answer
+    AnswerForm form = AnswerForm::Value;
+    int answer = 0;             // message box answer, menu command, swatch, dialog button
     COLORREF color = 0;         // colour answer
     bool cancelled = false;     // colour answer "cancel"
+    std::vector<int> keys;      // colour answer by keys (VK codes)
     std::string text;
 };
 

@@ -239,10 +239,15 @@ TEST(HeadlessDesktop, MenuColourAndBeep) {
     ScriptedRun r("answer menu 5\nanswer color 102030\nanswer color cancel\n");
     ::testing::internal::CaptureStdout();
     MenuTemplate menu;
+    MenuItem item;
+    item.text = "&Five";
+    item.id = 5;
+    menu.items.push_back(item);
     EXPECT_EQ(r.desktop.popupMenu(nullptr, menu, {30, 40}), 5);
     ColorRequest request;
     request.initial = RGB(0xAB, 0xCD, 0xEF);
     request.initialValid = true;
+    request.custom[3] = RGB(0x10, 0x20, 0x30);
     EXPECT_TRUE(r.desktop.chooseColor(nullptr, request));
     EXPECT_EQ(request.result, RGB(0x10, 0x20, 0x30));
     ColorRequest second;
@@ -251,9 +256,11 @@ TEST(HeadlessDesktop, MenuColourAndBeep) {
     EXPECT_EQ(second.result, 77u);
     r.desktop.beep(0);
     std::vector<std::string> out = lines(::testing::internal::GetCapturedStdout());
-    EXPECT_EQ(out, (std::vector<std::string>{"menu owner=0 x=30 y=40", "answered 5", "color owner=0 initial=ABCDEF",
-                                             "answered 102030", "color owner=0 initial=none", "answered cancel",
-                                             "beep 0"}));
+    const std::string zeros = "000000,000000,000000,000000,000000,000000,000000,000000,000000,000000,000000,000000";
+    EXPECT_EQ(out, (std::vector<std::string>{"menu owner=0 x=30 y=40 items=\"&Five\"", "answered 5",
+                                             "color owner=0 initial=ABCDEF custom=000000,000000,000000,102030," + zeros,
+                                             "answered 102030", "color owner=0 initial=none custom=000000,000000,000000,000000," + zeros,
+                                             "answered cancel", "beep 0"}));
 }
 
 }  // namespace
