@@ -1,0 +1,345 @@
+// The context menu and what it leads to on the real desktop: the menu at
+// the pointer, Exit, the frame toggle, the About box and the colour dialog.
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <thread>
+
+#include "desktop_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keysyms.
+constexpr std::uint32_t kKeyA = 'a', kKeyC = 'c', kKeyI = 'i', kKeyP = 'p', kKeyX = 'x';
+constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b, kTab = 0xff09;
+constexpr std::uint32_t kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+}  // namespace
+
+class MenuTestBase : public DesktopTest {
+protected:
+    // The toolkit's menus on the screen: mapped override-redirect children
+    // of the root larger than a pixel.
+    std::vector<xh::XRect> popups() {
+        std::vector<xh::XRect> found;
+        xcb_connection_t* c = x().connection();
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x().root()), nullptr),
+                                           &std::free);
+        if (!tree) return found;
+        xcb_window_t* kids = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            Reply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr), &std::free);
+            if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            auto g = x().geometry(kids[i]);
+            if (g && g->width > 1 && g->height > 1) found.push_back(*g);
+        }
+        return found;
+    }
+
+    // Right-clicks at `at` and waits for the menu; its rectangle.
+    std::optional<xh::XRect> openMenuAt(xh::XPoint at) {
+        x().moveTo(at);
+        std::this_thread::sleep_for(100ms);
+        x().click(3);
+        std::optional<xh::XRect> menu;
+        xh::XProbe::waitFor(
+            [&] {
+                auto p = popups();
+                if (p.size() == 1) menu = p[0];
+                return menu.has_value();
+            },
+            5s);
+        return menu;
+    }
+
+    bool menuGone() {
+        return xh::XProbe::waitFor([&] { return popups().empty(); }, 5s);
+    }
+
+    // The program's window titled `title`, once it shows.
+    std::optional<xcb_window_t> waitForDialog(const std::string& title) {
+        std::optional<xcb_window_t> found;
+        xh::XProbe::waitFor(
+            [&] {
+                for (xcb_window_t w : x().windowsNamed(title))
+                    if (x().viewable(w)) found = w;
+                return found.has_value();
+            },
+            5s);
+        return found;
+    }
+
+    bool dialogGone(const std::string& title) {
+        return xh::XProbe::waitFor(
+            [&] {
+                for (xcb_window_t w : x().windowsNamed(title))
+                    if (x().viewable(w)) return false;
+                return true;
+            },
+            5s);
+    }
+
+    // Nothing happens for a while: the dialog titled `title` is still up.
+    bool staysOpen(const std::string& title) {
+        std::this_thread::sleep_for(500ms);
+        for (xcb_window_t w : x().windowsNamed(title))
+            if (x().viewable(w)) return true;
+        return false;
+    }
+
+    // A point on the left eye: the window is only where the eyes are.
+    xh::XPoint onLeftEye(xcb_window_t w) {
+        xh::XRect c = clientArea(w);
+        return {c.x + c.width / 4, c.y + c.height / 2};
+    }
+
+    // Pixels of `color` in the client area of `w`.
+    int pixelsOf(xcb_window_t w, std::uint32_t color) {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 ? xh::countColor(px, {0, 0, px.width, px.height}, color) : 0;
+    }
+};
+
+// Under openbox.
+class MenuTest : public MenuTestBase {
+protected:
+    void SetUp() override { startSession(); }
+};
+
+// Under openbox, and with no window manager.
+class MenuOnEitherDesktopTest : public MenuTestBase, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        xh::SessionOptions o;
+        o.windowManager = GetParam();
+        startSession(o);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuOnEitherDesktopTest, ::testing::Bool(), desktopName);
+
+TEST_P(MenuOnEitherDesktopTest, RightClickOpensTheMenuAtThePointerAndXExitsWithCodeZero) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect client = clientArea(w);
+    auto before = settings();
+
+    xh::XPoint at{client.x + client.width / 4 + 10, client.y + client.height / 2 + 20};
+    auto menu = openMenuAt(at);
+    ASSERT_TRUE(menu) << "no menu after a right click";
+    EXPECT_EQ(menu->x, at.x);
+    EXPECT_EQ(menu->y, at.y);
+    // Five items and a separator, each on its own line.
+    EXPECT_GT(menu->height, 5 * 12);
+    EXPECT_GT(menu->width, 40);
+
+    x().key(kKeyX);
+    auto code = run.process().wait(10s);
+    ASSERT_TRUE(code.has_value()) << "still running after Exit";
+    EXPECT_EQ(*code, 0) << run.output();
+    EXPECT_EQ(settings(), before) << "Exit wrote settings";
+}
+
+TEST_P(MenuOnEitherDesktopTest, EscapeOrAClickOutsideClosesTheMenuWithNothingChosen) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect client = clientArea(w);
+    xh::XPoint at = onLeftEye(w);
+
+    ASSERT_TRUE(openMenuAt(at));
+    x().key(kEscape);
+    EXPECT_TRUE(menuGone()) << "Esc left the menu open";
+
+    // Elsewhere on the eye, so that it is no double-click.
+    auto menu = openMenuAt({at.x + 20, at.y - 20});
+    ASSERT_TRUE(menu);
+    x().moveTo({900, 700});
+    x().click(1);
+    EXPECT_TRUE(menuGone()) << "a click outside left the menu open";
+
+    // Nothing was chosen: the program runs on, its window as it was.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(run.process().running());
+    EXPECT_EQ(clientArea(w), client);
+    EXPECT_TRUE(x().viewable(w));
+    EXPECT_TRUE(x().windowsNamed("About Ravireda").empty());
+    EXPECT_TRUE(x().windowsNamed("Color").empty());
+}
+
+TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuterRectangle) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect framed = outerArea(w);
+    xh::XRect framedClient = clientArea(w);
+    auto ext = x().frameExtents(w).value_or(xh::Extents{});
+    ASSERT_GT(ext.top, 0) << "openbox gave the window no title bar";
+
+    auto doubleClick = [&] {
+        x().moveTo(onLeftEye(w));
+        std::this_thread::sleep_for(100ms);
+        x().click(1);
+        std::this_thread::sleep_for(60ms);
+        x().click(1);
+    };
+
+    doubleClick();
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        auto e = x().frameExtents(w).value_or(xh::Extents{1, 1, 1, 1});
+        return e.left == 0 && e.right == 0 && e.top == 0 && e.bottom == 0 && clientArea(w) == framed;
+    })) << "frameless client area " << clientArea(w) << ", wanted the old outer rectangle " << framed;
+    EXPECT_TRUE(waitForSetting("TYPE", "2"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+    })) << "the eyes were not painted in the frameless window";
+
+    std::this_thread::sleep_for(400ms);  // no triple click
+    doubleClick();
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w) == framed && clientArea(w) == framedClient; }))
+        << "framed again at " << outerArea(w) << ", wanted " << framed;
+    EXPECT_TRUE(waitForSetting("TYPE", "0"));
+    EXPECT_EQ(x().frameExtents(w).value_or(xh::Extents{}).top, ext.top);
+}
+
+TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWithEnter) {
+    auto& run = startRavireda(placed(150, 120, 560, 320));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect client = clientArea(w);
+
+    ASSERT_TRUE(openMenuAt(onLeftEye(w)));
+    x().key(kKeyA);
+    auto box = waitForDialog("About Ravireda");
+    ASSERT_TRUE(box) << "no About box";
+    EXPECT_TRUE(menuGone());
+    // 130 x 80 dialog units of the 10-point system font, at the top left
+    // of the owner's client area.
+    xh::XRect area = clientArea(*box);
+    EXPECT_EQ(area, (xh::XRect{client.x, client.y, 260, 160}));
+
+    // Modal: the eyes stand still, and the main window takes no drag.
+    auto rightPupil = [&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 ? xh::readEye(px, 1).dx : 0.0;
+    };
+    x().moveTo({client.right() + 200, client.center().y}, 12);
+    std::this_thread::sleep_for(300ms);
+    double still = rightPupil();
+    x().moveTo({std::max(0, client.x - 120), client.center().y}, 12);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(rightPupil(), still, 0.5) << "the eyes moved while the About box was open";
+    xh::XPoint grip{client.x + client.width * 3 / 4, client.y + client.height * 3 / 4};
+    x().moveTo(grip);
+    x().press(1);
+    for (int i = 0; i < 10; ++i) x().moveBy(5, 3);
+    x().release(1);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(clientArea(w), client) << "the main window moved under the About box";
+
+    x().key(kEscape);
+    EXPECT_TRUE(staysOpen("About Ravireda")) << "Esc closed the About box";
+    if (session().hasWindowManager()) {
+        x().requestClose(*box);
+        EXPECT_TRUE(staysOpen("About Ravireda")) << "the close box closed the About box";
+    }
+    EXPECT_TRUE(run.process().running());
+
+    x().key(kReturn);
+    EXPECT_TRUE(dialogGone("About Ravireda")) << "Enter did not close the About box";
+    // The idle loop runs again: the pupils follow the pointer.
+    x().moveTo({client.right() + 200, client.center().y}, 12);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return rightPupil() > still + 0.5; }, 5s)) << rightPupil();
+    EXPECT_TRUE(run.process().running());
+}
+
+TEST_P(MenuOnEitherDesktopTest, ColorDialogFromTheMenuTakesTheColourChosenWithArrowKeysAndEnter) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_GT(pixelsOf(w, xh::kPupil), 0);
+
+    ASSERT_TRUE(openMenuAt(onLeftEye(w)));
+    x().key(kKeyC);
+    std::this_thread::sleep_for(200ms);
+    x().key(kKeyP);
+    auto dialog = waitForDialog("Color");
+    ASSERT_TRUE(dialog) << "no colour dialog after C P";
+    EXPECT_TRUE(menuGone());
+
+    // Black starts selected (the last row of the basic colours, first
+    // column): two rows up and one to the right is a dark orange.
+    for (std::uint32_t k : {kUp, kUp, kRight}) x().key(k);
+    x().key(kReturn);
+    EXPECT_TRUE(dialogGone("Color"));
+    EXPECT_TRUE(waitForSetting("colKurome", "00004080"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x804000) > 50 && pixelsOf(w, xh::kPupil) == 0; }))
+        << "the pupils are not the new colour";
+    EXPECT_GT(pixelsOf(w, xh::kEyeball), 0) << "the eyeballs changed too";
+}
+
+TEST_P(MenuOnEitherDesktopTest, ColorDialogSteppingIntoTheCustomColours) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+
+    ASSERT_TRUE(openMenuAt(onLeftEye(w)));
+    x().key(kKeyC);
+    std::this_thread::sleep_for(200ms);
+    x().key(kKeyI);
+    ASSERT_TRUE(waitForDialog("Color"));
+    // From black down into the custom colours (black, red, green, ...),
+    // then along their first row to green, back and on again.
+    for (std::uint32_t k : {kDown, kRight, kRight, kLeft, kRight}) x().key(k);
+    x().key(kReturn);
+    EXPECT_TRUE(dialogGone("Color"));
+    EXPECT_TRUE(waitForSetting("colSirome", "0000ff00"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x00FF00) > 500; })) << "the eyeballs are not green";
+}
+
+TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    int eyeball = pixelsOf(w, xh::kEyeball);
+    auto before = settings();
+
+    // Esc, the Cancel button (the focus taken there with Tab, past the
+    // custom colours, the disabled editor button and OK) and the close box,
+    // each after a move of the selection.
+    int ways = session().hasWindowManager() ? 3 : 2;
+    for (int way = 0; way < ways; ++way) {
+        xh::XPoint at = onLeftEye(w);
+        ASSERT_TRUE(openMenuAt({at.x, at.y + way * 20}));  // no double-click
+        x().key(kKeyC);
+        std::this_thread::sleep_for(200ms);
+        x().key(kKeyI);
+        auto dialog = waitForDialog("Color");
+        ASSERT_TRUE(dialog);
+        x().key(kUp);
+        const char* how = "Esc";
+        if (way == 0) {
+            x().key(kEscape);
+        } else if (way == 1) {
+            how = "Enter on Cancel";
+            for (int i = 0; i < 3; ++i) x().key(kTab);
+            x().key(kReturn);
+        } else {
+            how = "the close box";
+            x().requestClose(*dialog);
+        }
+        EXPECT_TRUE(dialogGone("Color")) << how << " left the dialog open";
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(settings(), before);
+    EXPECT_EQ(pixelsOf(w, xh::kEyeball), eyeball);
+    EXPECT_TRUE(run.process().running());
+}
