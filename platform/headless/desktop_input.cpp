@@ -55,7 +55,8 @@ void HeadlessDesktop::queueKey(int vk) {
 
 bool HeadlessDesktop::queueSysCommand(SysAction action) {
     HWND main = mainWindow();
-    if (!main) return false;
+    // While a dialog is open, the close box is the dialog's.
+    if (!main && !(action == SysAction::Close && !dialogs_.empty())) return false;
     Pending p = next(action == SysAction::Close ? Event::Type::Close : Event::Type::SysCommand, kInputSpacing);
     p.event.hwnd = main;
     switch (action) {
