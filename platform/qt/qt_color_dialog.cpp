@@ -22,26 +22,27 @@ namespace {
 constexpr COLORREF rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
 }  // namespace
 
-// Tints, full colours, three darker shades, and greys from black to white;
-// the columns go round the colour wheel.
+// Light tints, full colours, three darker shades and a row of mixed
+// colours; the last column runs from white to black through the greys. The
+// headless desktop's model of this dialog has the same swatches.
 const std::array<COLORREF, 48> kBasicColors = {
     rgb(255, 128, 128), rgb(255, 192, 128), rgb(255, 255, 128), rgb(128, 255, 128),
-    rgb(128, 255, 255), rgb(128, 128, 255), rgb(192, 128, 255), rgb(255, 128, 255),
+    rgb(128, 255, 255), rgb(128, 128, 255), rgb(192, 128, 255), rgb(255, 255, 255),
 
     rgb(255, 0, 0),     rgb(255, 128, 0),   rgb(255, 255, 0),   rgb(0, 255, 0),
-    rgb(0, 255, 255),   rgb(0, 0, 255),     rgb(128, 0, 255),   rgb(255, 0, 255),
+    rgb(0, 255, 255),   rgb(0, 0, 255),     rgb(128, 0, 255),   rgb(192, 192, 192),
 
     rgb(192, 0, 0),     rgb(192, 96, 0),    rgb(192, 192, 0),   rgb(0, 192, 0),
-    rgb(0, 192, 192),   rgb(0, 0, 192),     rgb(96, 0, 192),    rgb(192, 0, 192),
+    rgb(0, 192, 192),   rgb(0, 0, 192),     rgb(96, 0, 192),    rgb(160, 160, 160),
 
     rgb(128, 0, 0),     rgb(128, 64, 0),    rgb(128, 128, 0),   rgb(0, 128, 0),
-    rgb(0, 128, 128),   rgb(0, 0, 128),     rgb(64, 0, 128),    rgb(128, 0, 128),
+    rgb(0, 128, 128),   rgb(0, 0, 128),     rgb(64, 0, 128),    rgb(128, 128, 128),
 
     rgb(64, 0, 0),      rgb(64, 32, 0),     rgb(64, 64, 0),     rgb(0, 64, 0),
-    rgb(0, 64, 64),     rgb(0, 0, 64),      rgb(32, 0, 64),     rgb(64, 0, 64),
+    rgb(0, 64, 64),     rgb(0, 0, 64),      rgb(32, 0, 64),     rgb(64, 64, 64),
 
-    rgb(0, 0, 0),       rgb(32, 32, 32),    rgb(64, 64, 64),    rgb(96, 96, 96),
-    rgb(128, 128, 128), rgb(160, 160, 160), rgb(192, 192, 192), rgb(255, 255, 255),
+    rgb(255, 0, 128),   rgb(255, 128, 192), rgb(128, 255, 0),   rgb(0, 255, 128),
+    rgb(0, 128, 255),   rgb(128, 192, 255), rgb(255, 0, 255),   rgb(0, 0, 0),
 };
 
 namespace {
@@ -147,7 +148,8 @@ private:
 
 class ColorDialog : public QDialog {
 public:
-    explicit ColorDialog(const ColorRequest& request) : initial_(request.initial) {
+    explicit ColorDialog(const ColorRequest& request)
+        : initial_(request.initialValid ? request.initial & 0x00FFFFFFu : 0) {
         setWindowTitle(QString::fromLatin1(kColorDialogTitle));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
@@ -201,11 +203,13 @@ public:
 
         // The initial colour, where it is one of the swatches (the first
         // that shows it), starts selected.
-        int start = request.initialValid ? indexOf(request.initial & 0x00FFFFFFu) : 0;
+        int start = request.initialValid ? indexOf(request.initial & 0x00FFFFFFu) : -1;
         if (start >= 0) select(start);
-        gridOf(start >= 0 ? start : 0)->setFocus(Qt::OtherFocusReason);
+        gridOf(std::max(start, 0))->setFocus(Qt::OtherFocusReason);
     }
 
+    // What OK confirms: the selected colour, else the initial one (black
+    // without one).
     COLORREF chosen() const { return selected_ >= 0 ? colorAt(selected_) : initial_; }
 
 private:
@@ -225,10 +229,16 @@ private:
     }
 
     // Arrow keys: left and right step through the swatches in reading
-    // order, up and down through the rows of both grids as one.
+    // order, up and down a row in the same column through both grids as
+    // one, all wrapping around; with nothing selected the first swatch.
     void step(int dx, int dy) {
-        int next = selected_ < 0 ? 0 : selected_ + dx + dy * kColumns;
-        if (next < 0 || next >= kCount) return;
+        int next = 0;
+        if (selected_ >= 0) {
+            constexpr int rows = kCount / kColumns;
+            int row = selected_ / kColumns, column = selected_ % kColumns;
+            if (dx != 0) next = (selected_ + dx + kCount) % kCount;
+            else next = ((row + dy + rows) % rows) * kColumns + column;
+        }
         select(next);
         gridOf(next)->setFocus(Qt::OtherFocusReason);
     }

@@ -89,6 +89,7 @@ public:
                 b->setGeometry(r);
                 b->setAutoDefault(true);
                 b->setDefault(c.isDefault);
+                if (c.isDefault) defaultButton_ = b;
                 unsigned id = static_cast<unsigned>(c.id);
                 QObject::connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
             } else if (isText(c)) {
@@ -135,15 +136,12 @@ protected:
             switch (e->key()) {
                 case Qt::Key_Return:
                 case Qt::Key_Enter: {
-                    // The focused push button, else the default one, else IDOK.
+                    // The focused push button, else the template's default
+                    // one, else IDOK.
                     auto* focused = qobject_cast<QPushButton*>(focusWidget());
-                    if (focused && focused->isEnabled()) {
-                        focused->click();
-                    } else if (QPushButton* def = defaultButton()) {
-                        def->click();
-                    } else {
-                        command(IDOK);
-                    }
+                    if (focused && focused->isEnabled()) focused->click();
+                    else if (defaultButton_) defaultButton_->click();  // nothing if disabled
+                    else command(IDOK);
                     return;
                 }
                 case Qt::Key_Escape: command(IDCANCEL); return;
@@ -163,13 +161,8 @@ protected:
     void done(int) override {}
 
 private:
-    QPushButton* defaultButton() const {
-        for (QPushButton* b : findChildren<QPushButton*>())
-            if (b->isDefault() && b->isEnabled()) return b;
-        return nullptr;
-    }
-
     HWND hwnd_;
+    QPushButton* defaultButton_ = nullptr;
     DialogBoxes::Sink sink_;
     DialogBoxes::Clock clock_;
 };
@@ -193,7 +186,7 @@ void DialogBoxes::close(HWND hwnd) {
     open_.erase(it);
 }
 
-DialogWindow* DialogBoxes::find(HWND hwnd) const {
+QWidget* DialogBoxes::find(HWND hwnd) const {
     auto it = open_.find(hwnd);
     return it == open_.end() ? nullptr : it->second.get();
 }

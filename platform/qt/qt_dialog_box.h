@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdint>
@@ -34,8 +35,8 @@ public:
     void open(const DialogView& view, QWindow* owner);
     void close(HWND hwnd);
     bool empty() const { return open_.empty(); }
-    // The box's window, for tests; null when it is not open.
-    DialogWindow* find(HWND hwnd) const;
+    // The box's window; null when it is not open.
+    QWidget* find(HWND hwnd) const;
 
 private:
     Sink sink_;

@@ -93,6 +93,19 @@ protected:
         return false;
     }
 
+    // Waits until the pupils follow the pointer to the other side of the
+    // window: the program is back in its idle loop after a menu or dialog.
+    bool backToIdle(xcb_window_t w) {
+        xh::XRect c = clientArea(w);
+        auto dx = [&] {
+            xh::Pixels px = grabClient(w);
+            return px.width > 0 ? xh::readEye(px, 1).dx : 0.0;
+        };
+        bool toRight = dx() <= 0;
+        x().moveTo({toRight ? c.right() + 150 : std::max(0, c.x - 150), c.center().y}, 12);
+        return xh::XProbe::waitFor([&] { return toRight ? dx() > 1 : dx() < -1; }, 5s);
+    }
+
     // A point on the left eye: the window is only where the eyes are.
     xh::XPoint onLeftEye(xcb_window_t w) {
         xh::XRect c = clientArea(w);
@@ -159,6 +172,7 @@ TEST_P(MenuOnEitherDesktopTest, EscapeOrAClickOutsideClosesTheMenuWithNothingCho
     EXPECT_TRUE(menuGone()) << "Esc left the menu open";
 
     // Elsewhere on the eye, so that it is no double-click.
+    ASSERT_TRUE(backToIdle(w));
     auto menu = openMenuAt({at.x + 20, at.y - 20});
     ASSERT_TRUE(menu);
     x().moveTo({900, 700});
@@ -275,13 +289,13 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogFromTheMenuTakesTheColourChosenWithAr
     ASSERT_TRUE(dialog) << "no colour dialog after C P";
     EXPECT_TRUE(menuGone());
 
-    // Black starts selected (the last row of the basic colours, first
-    // column): two rows up and one to the right is a dark orange.
+    // Black starts selected (the last of the basic colours): two rows up
+    // is a dark grey, and the next swatch after it is a dark red.
     for (std::uint32_t k : {kUp, kUp, kRight}) x().key(k);
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("Color"));
-    EXPECT_TRUE(waitForSetting("colKurome", "00004080"));
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x804000) > 50 && pixelsOf(w, xh::kPupil) == 0; }))
+    EXPECT_TRUE(waitForSetting("colKurome", "00000040"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x400000) > 50 && pixelsOf(w, xh::kPupil) == 0; }))
         << "the pupils are not the new colour";
     EXPECT_GT(pixelsOf(w, xh::kEyeball), 0) << "the eyeballs changed too";
 }
@@ -296,13 +310,14 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogSteppingIntoTheCustomColours) {
     std::this_thread::sleep_for(200ms);
     x().key(kKeyI);
     ASSERT_TRUE(waitForDialog("Color"));
-    // From black down into the custom colours (black, red, green, ...),
-    // then along their first row to green, back and on again.
-    for (std::uint32_t k : {kDown, kRight, kRight, kLeft, kRight}) x().key(k);
+    // From black down into the custom colours (black, red, green, yellow,
+    // blue, magenta, cyan, white in the first row) to white, then back
+    // along the row to cyan, and on again.
+    for (std::uint32_t k : {kDown, kLeft, kLeft, kRight}) x().key(k);
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("Color"));
-    EXPECT_TRUE(waitForSetting("colSirome", "0000ff00"));
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x00FF00) > 500; })) << "the eyeballs are not green";
+    EXPECT_TRUE(waitForSetting("colSirome", "00ffff00"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x00FFFF) > 500; })) << "the eyeballs are not cyan";
 }
 
 TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
@@ -317,6 +332,7 @@ TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
     // each after a move of the selection.
     int ways = session().hasWindowManager() ? 3 : 2;
     for (int way = 0; way < ways; ++way) {
+        ASSERT_TRUE(backToIdle(w));
         xh::XPoint at = onLeftEye(w);
         ASSERT_TRUE(openMenuAt({at.x, at.y + way * 20}));  // no double-click
         x().key(kKeyC);
