@@ -13,7 +13,7 @@
 namespace plat::qt {
 
 namespace {
-constexpr int kWarpPollMs = 100;  // with raw events: only warps need the poll
+constexpr int kWarpPollMs = 100;  // with raw events only warps need a poll
 constexpr std::uint32_t kSnapshotLifeMs = 4;
 
 struct FreeReply {
@@ -46,7 +46,9 @@ PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
     : x11_(x11), windowOf_(std::move(windowOf)), emit_(std::move(sink)), clock_(std::move(clock)) {
     rawEvents_ = selectRawEvents();
     if (rawEvents_) {
-        pollInterval_ = kWarpPollMs;
+        warps_ = std::make_unique<WarpWatch>(
+            [this] { QMetaObject::invokeMethod(&context_, [this] { motionSeen_ = true; }, Qt::QueuedConnection); },
+            kWarpPollMs);
     } else {
         double hz = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->refreshRate() : 60.0;
         if (!(hz >= 1.0)) hz = 60.0;
@@ -60,6 +62,7 @@ PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
 }
 
 PointerWatch::~PointerWatch() {
+    warps_.reset();
     if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
@@ -106,7 +109,7 @@ PointerWatch::Snapshot PointerWatch::query() {
 }
 
 PointerWatch::Snapshot PointerWatch::snapshot() {
-    if (cacheValid_ && clock_() - cachedAt_ <= kSnapshotLifeMs) return cached_;
+    if (cacheValid_ && (rawEvents_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return cached_;
     return query();
 }
 
@@ -138,7 +141,7 @@ void PointerWatch::emitButton(const Transition& t, const Snapshot& s) {
 }
 
 void PointerWatch::deliver() {
-    cacheValid_ = false;
+    if (!rawEvents_ || motionSeen_ || !transitions_.empty()) cacheValid_ = false;
     tryGrab();
     if (suspended_) {
         motionSeen_ = false;
@@ -164,12 +167,13 @@ void PointerWatch::deliver() {
 }
 
 int PointerWatch::msUntilPoll(std::uint32_t now) const {
+    if (rawEvents_) return -1;
     if (due(now, nextPoll_)) return 0;
     return static_cast<int>(nextPoll_ - now);
 }
 
 void PointerWatch::pollIfDue(std::uint32_t now) {
-    if (!due(now, nextPoll_)) return;
+    if (rawEvents_ || !due(now, nextPoll_)) return;
     nextPoll_ = now + static_cast<std::uint32_t>(pollInterval_);
     if (suspended_) return;
     Snapshot s = query();
@@ -182,14 +186,12 @@ void PointerWatch::pollIfDue(std::uint32_t now) {
         emit_(e);
         lastReported_ = s.position;
     }
-    if (!rawEvents_) {
-        for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-            bool was = (lastButtons_ & maskOf(b)) != 0;
-            bool is = (s.buttons & maskOf(b)) != 0;
-            if (was != is) emitButton({b, is}, s);
-        }
-        lastButtons_ = s.buttons;
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        bool was = (lastButtons_ & maskOf(b)) != 0;
+        bool is = (s.buttons & maskOf(b)) != 0;
+        if (was != is) emitButton({b, is}, s);
     }
+    lastButtons_ = s.buttons;
 }
 
 void PointerWatch::grab(HWND hwnd, xcb_window_t window) {

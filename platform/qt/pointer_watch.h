@@ -2,20 +2,24 @@
 // the X server, and its movements and button changes turned into events.
 // Changes come as XInput 2 raw events selected on the root window (they
 // arrive whichever window the pointer is over, and while another program
-// holds a grab); a warp makes no raw event, so a slow poll covers it. A
-// server without XInput 2 is polled at the screen's refresh rate.
+// holds a grab); a warp makes no raw event, so a slow poll on a thread of
+// its own covers it (WarpWatch). A server without XInput 2 is polled at the
+// screen's refresh rate.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/backend.h"
+#include "qt/warp_watch.h"
 #include "qt/x11.h"
 
 namespace plat::qt {
@@ -36,14 +40,16 @@ public:
 
     bool rawEvents() const { return rawEvents_; }
 
-    // The pointer now; one question to the server serves the calls that
-    // follow closely (the tick asks for the position, then the button).
+    // The pointer now. With raw events the last answer of the server holds
+    // until an event says the pointer moved or a button changed; without,
+    // one answer serves the calls that follow closely (the tick asks for
+    // the position, then the button).
     Snapshot snapshot();
     bool buttonDown(MouseButton button);
 
     // Turns what the raw events reported since the last call into events.
     void deliver();
-    // Milliseconds until the next poll is due (never negative).
+    // Milliseconds until the next poll of this thread is due, -1 for none.
     int msUntilPoll(std::uint32_t now) const;
     // Polls if it is due.
     void pollIfDue(std::uint32_t now);
@@ -86,6 +92,9 @@ private:
     Point lastReported_;
     std::uint16_t lastButtons_ = 0;
     bool suspended_ = false;
+
+    QObject context_;  // runs the warp watch's news on this thread
+    std::unique_ptr<WarpWatch> warps_;
 
     HWND grabHwnd_ = nullptr;
     xcb_window_t grabWindow_ = 0;

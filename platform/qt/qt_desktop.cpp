@@ -57,7 +57,7 @@ QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
     wakeTimer_.setSingleShot(true);
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
-    wm_ = x11_.windowManager() != 0;
+    checkWindowManager();
 }
 
 QtDesktop::~QtDesktop() {
@@ -131,11 +131,20 @@ void QtDesktop::surfaceUpdated(const WindowView& view, const Rect& rect) {
     it->second.dirty = true;
 }
 
+void QtDesktop::checkWindowManager() {
+    // A window manager may start or go while we run; asking costs two
+    // round trips, so not more than once a second.
+    std::uint32_t t = now();
+    if (wmCheckedAt_ && !due(t, *wmCheckedAt_ + 1000)) return;
+    wmCheckedAt_ = t;
+    wm_ = x11_.windowManager() != 0;
+}
+
 void QtDesktop::sync() {
     bool any = false;
     for (auto& [hwnd, s] : windows_) {
         if (!s.dirty) continue;
-        if (!any) wm_ = x11_.windowManager() != 0;
+        if (!any) checkWindowManager();
         any = true;
         apply(hwnd, s);
     }
@@ -379,10 +388,10 @@ bool QtDesktop::take(Event& e) {
 }
 
 int QtDesktop::waitTimeout(std::uint32_t t) {
-    int timeout = pointer_->msUntilPoll(t);
+    int timeout = pointer_->msUntilPoll(t);  // -1: no limit
     auto until = [&](std::uint32_t at) {
         int ms = due(t, at) ? 0 : static_cast<int>(at - t);
-        timeout = std::min(timeout, ms);
+        timeout = timeout < 0 ? ms : std::min(timeout, ms);
     };
     if (wakeAt_) until(*wakeAt_);
     for (const auto& [hwnd, s] : windows_) {
@@ -394,7 +403,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
 
 void QtDesktop::pump(bool wait, int timeoutMs) {
     if (wait) {
-        wakeTimer_.start(std::max(0, timeoutMs));
+        if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
     } else {

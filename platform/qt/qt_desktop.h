@@ -93,6 +93,7 @@ private:
     void push(const Event& event);
     void focusChanged();
     int waitTimeout(std::uint32_t t);
+    void checkWindowManager();
 
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;
@@ -110,6 +111,7 @@ private:
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
+    std::optional<std::uint32_t> wmCheckedAt_;
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
 

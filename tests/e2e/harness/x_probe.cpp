@@ -72,6 +72,13 @@ void XProbe::moveBy(int dx, int dy) {
     sync();
 }
 
+void XProbe::queueMotion(int dx, int dy) {
+    xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, static_cast<std::int16_t>(dx),
+                        static_cast<std::int16_t>(dy), 0);
+}
+
+void XProbe::flush() { xcb_flush(conn_); }
+
 void XProbe::moveTo(XPoint target, int steps) {
     // Relative steps: a warp would make no raw events, unlike a mouse.
     for (int i = 0; i < 4; ++i) {

@@ -69,6 +69,10 @@ public:
     // Moves in small relative steps, as a hand on a mouse would.
     void moveTo(XPoint target, int steps = 8);
     void moveBy(int dx, int dy);
+    // A relative motion sent without waiting for the server (for a steady
+    // stream of events); flush() sends what is queued.
+    void queueMotion(int dx, int dy);
+    void flush();
     void press(int button);
     void release(int button);
     void click(int button);

@@ -33,6 +33,8 @@ public:
     const std::string& error() const { return error_; }
     // The servers' own logs, for a failing test's message.
     std::string logs() const;
+    // The X server's process.
+    int serverPid() const { return server_.pid(); }
 
 private:
     bool startServer();

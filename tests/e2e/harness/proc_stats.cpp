@@ -1,0 +1,52 @@
+#include "proc_stats.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace xh {
+
+namespace {
+std::uint64_t switchesOf(const std::string& statusPath) {
+    std::ifstream in(statusPath);
+    std::string key;
+    std::uint64_t value = 0, total = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        ls >> key >> value;
+        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") total += value;
+    }
+    return total;
+}
+}  // namespace
+
+ProcStats procStats(int pid) {
+    ProcStats s;
+    std::string base = "/proc/" + std::to_string(pid);
+    std::ifstream stat(base + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return s;
+    // Fields after the command name (which is in parentheses and may hold blanks).
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return s;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    s.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(base + "/task", ec))
+        s.switches += switchesOf(task.path().string() + "/status");
+    s.mainSwitches = switchesOf(base + "/task/" + std::to_string(pid) + "/status");
+    s.ok = true;
+    return s;
+}
+
+}  // namespace xh

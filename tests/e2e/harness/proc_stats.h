@@ -1,0 +1,18 @@
+// What a process has used so far, from /proc: CPU time and how often its
+// threads were woken up (context switches).
+#pragma once
+
+#include <cstdint>
+
+namespace xh {
+
+struct ProcStats {
+    double cpuSeconds = 0;             // user + system, all threads
+    std::uint64_t switches = 0;        // voluntary + involuntary, all threads
+    std::uint64_t mainSwitches = 0;    // the same for the main thread only
+    bool ok = false;
+};
+
+ProcStats procStats(int pid);
+
+}  // namespace xh
