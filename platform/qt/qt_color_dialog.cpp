@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -279,13 +280,17 @@ void place(QDialog& dialog, QWindow* owner) {
 }  // namespace
 
 bool runColorDialog(QWindow* owner, ColorRequest& request) {
+    QPointer<QWindow> activeAfter(owner);
     ColorDialog dialog(request);
     dialog.winId();
     if (owner && dialog.windowHandle()) dialog.windowHandle()->setTransientParent(owner);
     place(dialog, owner);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    request.result = dialog.chosen();
-    return true;
+    bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) request.result = dialog.chosen();
+    dialog.hide();
+    // The owner is active again, with a window manager or without one.
+    if (activeAfter && activeAfter->isVisible()) activeAfter->requestActivate();
+    return ok;
 }
 
 }  // namespace plat::qt

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ QPixmap iconPixmap(const IconImage& icon) {
 class DialogWindow : public QDialog {
 public:
     DialogWindow(const DialogView& view, QWindow* owner, DialogBoxes::Sink sink, DialogBoxes::Clock clock)
-        : hwnd_(view.hwnd), sink_(std::move(sink)), clock_(std::move(clock)) {
+        : hwnd_(view.hwnd), owner_(owner), sink_(std::move(sink)), clock_(std::move(clock)) {
         Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
         if (view.style & WS_CAPTION) flags |= Qt::WindowTitleHint;
         else flags |= Qt::FramelessWindowHint;
@@ -118,6 +119,7 @@ public:
     }
 
     HWND hwnd() const { return hwnd_; }
+    QWindow* owner() const { return owner_; }
 
     // Tells the core that `id` was pressed; the dialog procedure decides.
     void command(unsigned id) {
@@ -162,6 +164,7 @@ protected:
 
 private:
     HWND hwnd_;
+    QPointer<QWindow> owner_;
     QPushButton* defaultButton_ = nullptr;
     DialogBoxes::Sink sink_;
     DialogBoxes::Clock clock_;
@@ -182,8 +185,11 @@ void DialogBoxes::open(const DialogView& view, QWindow* owner) {
 void DialogBoxes::close(HWND hwnd) {
     auto it = open_.find(hwnd);
     if (it == open_.end()) return;
+    QPointer<QWindow> owner = it->second->owner();
     it->second->hide();
     open_.erase(it);
+    // The owner is active again, with a window manager or without one.
+    if (owner && owner->isVisible()) owner->requestActivate();
 }
 
 QWidget* DialogBoxes::find(HWND hwnd) const {

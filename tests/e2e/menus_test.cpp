@@ -106,6 +106,14 @@ protected:
         return xh::XProbe::waitFor([&] { return toRight ? dx() > 1 : dx() < -1; }, 5s);
     }
 
+    // The window with the keyboard focus.
+    xcb_window_t focus() {
+        xcb_connection_t* c = x().connection();
+        Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
+                                             &std::free);
+        return r ? r->focus : 0;
+    }
+
     // A point on the left eye: the window is only where the eyes are.
     xh::XPoint onLeftEye(xcb_window_t w) {
         xh::XRect c = clientArea(w);
@@ -269,6 +277,7 @@ TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWit
 
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("About Ravireda")) << "Enter did not close the About box";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 5s)) << "the main window is not active again";
     // The idle loop runs again: the pupils follow the pointer.
     x().moveTo({client.right() + 200, client.center().y}, 12);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return rightPupil() > still + 0.5; }, 5s)) << rightPupil();
@@ -294,6 +303,7 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogFromTheMenuTakesTheColourChosenWithAr
     for (std::uint32_t k : {kUp, kUp, kRight}) x().key(k);
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("Color"));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 5s)) << "the main window is not active again";
     EXPECT_TRUE(waitForSetting("colKurome", "00000040"));
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x400000) > 50 && pixelsOf(w, xh::kPupil) == 0; }))
         << "the pupils are not the new colour";
