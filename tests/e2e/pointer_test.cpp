@@ -80,3 +80,30 @@ TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, PointerTest, ::testing::Bool(), desktopName);
+
+TEST_F(DesktopTest, TheClassCursorShowsOverTheEyes) {
+    startSession();
+    auto& run = startRavireda(placed(200, 150, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    x().moveTo({c.x + c.width / 4, c.y + c.height / 2});
+    std::optional<xh::CursorShape> shape;
+    // The dragonfly: 32 x 32 with its hot spot on the head at (18, 17).
+    bool shown = xh::XProbe::waitFor([&] {
+        shape = x().cursor();
+        return shape && shape->width == 32 && shape->height == 32 && shape->hotX == 18 && shape->hotY == 17;
+    }, 5s);
+    ASSERT_TRUE(shown) << "cursor " << (shape ? shape->width : 0) << "x" << (shape ? shape->height : 0) << " hot spot "
+                       << (shape ? shape->hotX : 0) << "," << (shape ? shape->hotY : 0);
+    // It fills columns and rows 12 to 31: nothing of it above or left of them.
+    int opaqueOutside = 0, opaqueInside = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool opaque = (shape->argb[static_cast<std::size_t>(y) * 32 + x] >> 24) != 0;
+            if (opaque && (x < 12 || y < 12)) ++opaqueOutside;
+            if (opaque && x >= 12 && y >= 12) ++opaqueInside;
+        }
+    EXPECT_EQ(opaqueOutside, 0);
+    EXPECT_GT(opaqueInside, 40);
+}

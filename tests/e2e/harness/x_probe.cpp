@@ -1,6 +1,7 @@
 #include "x_probe.h"
 
 #include <xcb/shape.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <cstdio>
@@ -158,6 +159,19 @@ Pixels XProbe::grab(const XRect& area) {
         px.data[i] = v & 0xFFFFFFu;
     }
     return px;
+}
+
+std::optional<CursorShape> XProbe::cursor() {
+    Reply<xcb_xfixes_query_version_reply_t> v(
+        xcb_xfixes_query_version_reply(conn_, xcb_xfixes_query_version(conn_, 4, 0), nullptr));
+    if (!v) return std::nullopt;
+    Reply<xcb_xfixes_get_cursor_image_reply_t> r(
+        xcb_xfixes_get_cursor_image_reply(conn_, xcb_xfixes_get_cursor_image(conn_), nullptr));
+    if (!r) return std::nullopt;
+    CursorShape shape{r->width, r->height, r->xhot, r->yhot, {}};
+    const std::uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r.get());
+    shape.argb.assign(px, px + xcb_xfixes_get_cursor_image_cursor_image_length(r.get()));
+    return shape;
 }
 
 // ---- Windows -------------------------------------------------------------------

@@ -46,6 +46,12 @@ struct Pixels {
     bool savePpm(const std::string& path) const;
 };
 
+struct CursorShape {
+    int width = 0, height = 0;
+    int hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> argb;  // 0xAARRGGBB
+};
+
 struct Extents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
@@ -81,6 +87,8 @@ public:
 
     // ---- The screen ----
     Pixels grab(const XRect& area);
+    // The cursor the server shows now (XFixes).
+    std::optional<CursorShape> cursor();
 
     // ---- Windows ----
     // Client windows (the ones with WM_STATE, or the root's children
