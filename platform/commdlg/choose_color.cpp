@@ -16,6 +16,7 @@ BOOL ChooseColor(LPCHOOSECOLOR lpcc) {
     ++core().modalDepth;
     bool ok = backend().chooseColor(lpcc->hwndOwner, request);
     --core().modalDepth;
+    forgetClicks();
     touch();
     if (!ok) return FALSE;
     lpcc->rgbResult = request.result & 0x00FFFFFFu;

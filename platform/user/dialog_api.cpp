@@ -84,6 +84,7 @@ int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     ++core().modalDepth;
     int answer = backend().messageBox(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType);
     --core().modalDepth;
+    forgetClicks();
     touch();
     return answer;
 }
@@ -135,6 +136,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
 
     backend().dialogClosed(dialog.hwnd);
     --c.modalDepth;
+    forgetClicks();
     std::erase(runningDialogs(), &dialog);
     c.input.insert(c.input.begin(), later.begin(), later.end());
     touch();

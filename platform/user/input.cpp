@@ -276,6 +276,7 @@ void runDueIconMenu() {
     ++c.modalDepth;
     int cmd = backend().popupMenu(hwnd, menu, w->outer.topLeft());
     --c.modalDepth;
+    forgetClicks();
     touch();
     if (cmd && c.windows.find(hwnd)) deliver(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(cmd), 0);
 }

@@ -145,6 +145,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hWnd, LPCRECT) {
     ++core().modalDepth;
     int id = backend().popupMenu(hWnd, t, {x, y});
     --core().modalDepth;
+    forgetClicks();
     touch();
     if (id > 0) PostMessage(hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
     return TRUE;

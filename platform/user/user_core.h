@@ -123,6 +123,10 @@ void runDueIconMenu();
 // The cursor image behind a handle from LoadCursor, or null.
 const CursorImage* cursorFromHandle(HCURSOR h);
 
+// A modal menu, dialog or message box takes the clicks made while it is up,
+// so a click after it never pairs with one before it into a double-click.
+inline void forgetClicks() { core().lastClick.valid = false; }
+
 // ---- Modal loops (move_loop.cpp) -----------------------------------------
 // The window follows the pointer: while the left button is held when
 // `held`, else until the next click. `start` is where the drag began.

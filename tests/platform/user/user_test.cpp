@@ -51,6 +51,8 @@ LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == WM_LBUTTONDOWN && GetWindowLong(hwnd, GWL_ID) == 7)  // drags like a caption
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+    if (msg == WM_RBUTTONDOWN && GetWindowLong(hwnd, GWL_ID) == 8)  // asks something
+        MessageBox(hwnd, "?", "t", MB_OK);
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -434,6 +436,21 @@ TEST_F(User, MouseMessagesCarryClientCoordinatesAndDoubleClicks) {
     desk.move({-10, 110}, h);
     pump();
     EXPECT_EQ(static_cast<short>(LOWORD(only(WM_MOUSEMOVE, mark).back().lParam)), 40);
+}
+
+TEST_F(User, AClickAfterModalUiIsNoDoubleClick) {
+    HWND h = make(WS_POPUP, 100, 100, 200, 150, "Test", 8);  // id 8: a right press shows a message box
+    ShowWindow(h, SW_SHOW);
+    pump();
+    size_t mark = g_log.size();
+    desk.press({150, 150}, h, MouseButton::Right);
+    desk.release({150, 150}, h, MouseButton::Right);
+    desk.clock += 100;
+    desk.press({150, 150}, h, MouseButton::Right);
+    desk.release({150, 150}, h, MouseButton::Right);
+    pump();
+    EXPECT_EQ(only(WM_RBUTTONDOWN, mark).size(), 2u);
+    EXPECT_TRUE(only(WM_RBUTTONDBLCLK, mark).empty());
 }
 
 TEST_F(User, MoveLoopFollowsThePointerUntilRelease) {
