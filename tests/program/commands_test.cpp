@@ -241,6 +241,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AboutAnswer{"BesideTheButton", "click left 300 250\n", false}),
     [](const ::testing::TestParamInfo<AboutAnswer>& info) { return std::string(info.param.name); });
 
+// A scenario that leaves the box open is an error, not a hang.
+TEST(Commands, AnAboutBoxLeftOpenIsAScenarioError) {
+    for (const std::string& tail : {std::string(""), std::string("key Esc\n"), std::string("print x\nend\n")}) {
+        SCOPED_TRACE(tail);
+        ScenarioResult r = scenario::RunScenario(scenario::HeadlessExe(), Start(true) + kOpenAbout + tail);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find("unanswered dialog \"About Ravireda\""), std::string::npos) << r.err;
+    }
+}
+
 // While the box is open the idle loop does not run: the eyes stand still.
 TEST(Commands, EyesStandStillWhileTheAboutBoxIsOpen) {
     ScenarioResult r = RunProgram(Start(true) + "move 150 150\n" + kOpenAbout +
