@@ -10,6 +10,14 @@
 namespace xh {
 
 namespace {
+// Nanoseconds the task ran on a CPU (the first field of schedstat).
+std::uint64_t runNsOf(const std::string& schedstatPath) {
+    std::ifstream in(schedstatPath);
+    std::uint64_t ns = 0;
+    in >> ns;
+    return ns;
+}
+
 std::uint64_t switchesOf(const std::string& statusPath) {
     std::ifstream in(statusPath);
     std::string key;
@@ -42,8 +50,13 @@ ProcStats procStats(int pid) {
     }
     s.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator(base + "/task", ec))
+    std::uint64_t runNs = 0;
+    for (const auto& task : std::filesystem::directory_iterator(base + "/task", ec)) {
         s.switches += switchesOf(task.path().string() + "/status");
+        runNs += runNsOf(task.path().string() + "/schedstat");
+    }
+    // The scheduler's count is exact; the clock-tick one is the fallback.
+    if (runNs > 0) s.cpuSeconds = static_cast<double>(runNs) / 1e9;
     s.mainSwitches = switchesOf(base + "/task/" + std::to_string(pid) + "/status");
     s.ok = true;
     return s;

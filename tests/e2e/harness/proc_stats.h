@@ -7,7 +7,7 @@
 namespace xh {
 
 struct ProcStats {
-    double cpuSeconds = 0;             // user + system, all threads
+    double cpuSeconds = 0;             // time on a CPU, all threads
     std::uint64_t switches = 0;        // voluntary + involuntary, all threads
     std::uint64_t mainSwitches = 0;    // the same for the main thread only
     bool ok = false;
