@@ -113,6 +113,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
         Event e;
         if (!modalNextEvent(e)) continue;
         touch();
+        noteButtons(e);
         switch (e.type) {
             case Event::Type::DialogCommand:
                 if (e.hwnd == dialog.hwnd)

@@ -187,16 +187,21 @@ void stateChanged(const Event& e) {
 
 }  // namespace
 
+void noteButtons(const Event& e) {
+    Core& c = core();
+    if (e.type != Event::Type::ButtonPress && e.type != Event::Type::ButtonRelease) return;
+    bool down = e.type == Event::Type::ButtonPress;
+    c.buttonDown[static_cast<int>(e.button)] = down;
+    if (e.button == MouseButton::Left) {
+        c.leftDown = down;
+        if (down) c.leftDownAt = e.screen;
+    }
+}
+
 void handleEvent(const Event& e) {
     Core& c = core();
     touch();
-    if (e.type == Event::Type::ButtonPress || e.type == Event::Type::ButtonRelease)
-        c.buttonDown[static_cast<int>(e.button)] = e.type == Event::Type::ButtonPress;
-    if (e.button == MouseButton::Left && e.type == Event::Type::ButtonPress) {
-        c.leftDown = true;
-        c.leftDownAt = e.screen;
-    }
-    if (e.button == MouseButton::Left && e.type == Event::Type::ButtonRelease) c.leftDown = false;
+    noteButtons(e);
     switch (e.type) {
         case Event::Type::ButtonPress: buttonPress(e); break;
         case Event::Type::ButtonRelease: buttonRelease(e); break;

@@ -49,17 +49,15 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
         Event e;
         if (!modalNextEvent(e)) continue;
         touch();
+        noteButtons(e);
         switch (e.type) {
             case Event::Type::Motion:
                 if (!moveTo(e.screen)) done = true;
                 break;
             case Event::Type::ButtonRelease:
-                c.buttonDown[static_cast<int>(e.button)] = false;
-                if (e.button == MouseButton::Left) c.leftDown = false;
                 if (held && e.button == MouseButton::Left) done = true;
                 break;
             case Event::Type::ButtonPress:
-                c.buttonDown[static_cast<int>(e.button)] = true;
                 if (!held) done = true;
                 break;
             case Event::Type::Key:

@@ -111,6 +111,9 @@ void closeDCsOf(HWND hwnd);
 // ---- Input (input.cpp) ---------------------------------------------------
 // Turns one backend event into messages or actions.
 void handleEvent(const Event& e);
+// Keeps the button state that the events tell (every loop that takes
+// events calls it, also for events it otherwise drops).
+void noteButtons(const Event& e);
 // Moves every event the backend has into core().input without waiting;
 // with `wait`, first waits for one when there is none. True if any came.
 bool pumpEvents(bool wait);
