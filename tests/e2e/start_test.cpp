@@ -1,6 +1,8 @@
 // Starting Ravireda on an X server: the eyes over whatever lies beneath,
 // and a clear refusal where there is no X display.
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "desktop_fixture.h"
 
@@ -134,4 +136,42 @@ TEST(NoDisplay, EndsAtOnceSayingItNeedsAnX11Display) {
     EXPECT_NE(out.find("X11 display"), std::string::npos) << out;
     std::remove(log.c_str());
     ::rmdir(dir.c_str());
+}
+
+TEST_P(EitherDesktopTest, RepaintsNeverUnmapTheWindowAndMovingPupilsNeverReshapeIt) {
+    auto& run = startRavireda(placed(300, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    x().watch(w);
+    x().takeSeen();
+
+    // The pupils go round: every tick paints, the outline stays.
+    double minDx = 0, maxDx = 0;
+    for (int i = 0; i < 12; ++i) {
+        double a = 2 * M_PI * i / 12;
+        x().moveTo({c.center().x + static_cast<int>(250 * std::cos(a)), c.center().y + static_cast<int>(200 * std::sin(a))});
+        std::this_thread::sleep_for(60ms);
+        xh::Pixels px = grabClient(w);
+        if (px.width == 0) continue;
+        minDx = std::min(minDx, xh::readEye(px, 1).dx);
+        maxDx = std::max(maxDx, xh::readEye(px, 1).dx);
+    }
+    ASSERT_LT(minDx, -2) << "the pupils did not move";
+    ASSERT_GT(maxDx, 2) << "the pupils did not move";
+    xh::XProbe::Seen moving = x().takeSeen();
+    EXPECT_EQ(moving.shapeChanges, 0) << "moving pupils changed the window's shape";
+    EXPECT_EQ(moving.unmaps, 0);
+
+    // A wink repaints the left eye through the hide-and-show refresh: the
+    // outline changes, the window stays mapped.
+    x().moveTo({c.x - 150, c.bottom() + 100});
+    x().press(1);
+    bool closed = xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball == 0; }, 5s);
+    x().release(1);
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > 0; }, 5s));
+    xh::XProbe::Seen wink = x().takeSeen();
+    EXPECT_GE(wink.shapeChanges, 2) << "closing and opening the eye must reshape the window";
+    EXPECT_EQ(wink.unmaps, 0) << "the paint's hide and show unmapped the window";
 }

@@ -1,6 +1,7 @@
 // What the window manager does to the eyes' window: close, minimize,
 // maximize, resize, and keeping it above the others.
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -72,6 +73,37 @@ TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) 
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
 }
 
+TEST_F(WindowManagerTest, AClickOnTheMinimizedEyesOpensTheSystemMenuWhichRestores) {
+    auto s = placed(300, 200, 240, 180);
+    s["TYPE"] = "1";
+    auto& run = startRavireda(s);
+    auto w = run.waitForWindow(x());
+    ASSERT_TRUE(w.has_value());
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(*w).width == 32 && x().viewable(*w); }));
+    std::this_thread::sleep_for(300ms);
+    xh::XRect icon = clientArea(*w);
+
+    auto menuShown = [&] {
+        for (xcb_window_t top : x().stacking()) {
+            auto* a = xcb_get_window_attributes_reply(x().connection(),
+                                                      xcb_get_window_attributes(x().connection(), top), nullptr);
+            bool popup = a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(a);
+            auto g = x().geometry(top);
+            if (popup && g && g->width > 20 && g->height > 20) return true;
+        }
+        return false;
+    };
+    x().moveTo(icon.center());
+    x().click(1);
+    ASSERT_TRUE(xh::XProbe::waitFor(menuShown, 5s)) << "no system menu after a click on the icon";
+    x().key('r');  // &Restore
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(*w).width > 100; }))
+        << "still " << clientArea(*w);
+    EXPECT_TRUE(waitForSetting("TYPE", "0"));
+    EXPECT_FALSE(menuShown());
+}
+
 TEST_F(WindowManagerTest, MaximizeCoversTheWorkAreaAndRestores) {
     auto& run = startRavireda(placed(200, 150, 240, 180));
     xcb_window_t w = waitForEyes(run);
@@ -96,17 +128,21 @@ TEST_F(WindowManagerTest, MaximizeCoversTheWorkAreaAndRestores) {
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
 }
 
-TEST_F(WindowManagerTest, ResizingRelaysOutTheEyesAndWritesTheSize) {
+TEST_F(WindowManagerTest, MovingAndResizingRelaysOutTheEyesAndWritesPlaceAndSize) {
     auto& run = startRavireda(placed(100, 100, 200, 150));
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect outer = outerArea(w);
 
-    x().requestMoveResize(w, {outer.x, outer.y, 420, 300});
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w).width == 420 && outerArea(w).height == 300; }))
-        << "resized to " << outerArea(w);
+    // Moved and resized at once, as a drag of the frame's top-left corner does.
+    xh::XRect wanted{outer.x + 50, outer.y + 30, 420, 300};
+    x().requestMoveResize(w, wanted);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w) == wanted; })) << "moved and resized to "
+                                                                             << outerArea(w);
     EXPECT_TRUE(waitForSetting("WIDTH", "420"));
     EXPECT_TRUE(waitForSetting("HEIGHT", "300"));
+    EXPECT_TRUE(waitForSetting("XPOS", std::to_string(wanted.x)));
+    EXPECT_TRUE(waitForSetting("YPOS", std::to_string(wanted.y)));
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
     // The eyes are laid out again for the new client area: each fills its half.
     EXPECT_TRUE(xh::XProbe::waitFor([&] {

@@ -285,6 +285,29 @@ xcb_window_t XProbe::topLevelOf(xcb_window_t w) {
     return w;
 }
 
+// ---- What happens to a window ------------------------------------------------------
+
+void XProbe::watch(xcb_window_t w) {
+    std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_shape_select_input(conn_, w, 1);
+    sync();
+}
+
+XProbe::Seen XProbe::takeSeen() {
+    sync();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn_, &xcb_shape_id);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+        std::uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_UNMAP_NOTIFY) ++seen_.unmaps;
+        if (shape && shape->present && type == shape->first_event + XCB_SHAPE_NOTIFY) ++seen_.shapeChanges;
+        std::free(e);
+    }
+    Seen s = seen_;
+    seen_ = {};
+    return s;
+}
+
 // ---- The window manager ---------------------------------------------------------
 
 void XProbe::sendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,

@@ -111,6 +111,16 @@ public:
     // The root's child that holds `w` (its frame under a window manager).
     xcb_window_t topLevelOf(xcb_window_t w);
 
+    // ---- What happens to a window ----
+    // From now on counts the window's unmaps and changes of its shape.
+    void watch(xcb_window_t w);
+    struct Seen {
+        int unmaps = 0;
+        int shapeChanges = 0;
+    };
+    // What happened since the last call.
+    Seen takeSeen();
+
     // ---- Asking the window manager, as a pager or taskbar would ----
     void requestMaximize(xcb_window_t w, bool on);
     void requestIconify(xcb_window_t w);
@@ -135,6 +145,7 @@ private:
 
     xcb_connection_t* conn_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    Seen seen_;
     xcb_window_t root_ = 0;
 };
 
