@@ -12,8 +12,7 @@ bool FrameExtentsCache::fromProperty(const std::vector<std::uint32_t>& v, FrameE
     return true;
 }
 
-FrameExtents FrameExtentsCache::decorated() {
-    xcb_window_t wm = x11_.windowManager();
+FrameExtents FrameExtentsCache::decorated(xcb_window_t wm) {
     if (!wm) return {};
     if (!known_ || wm != wm_) {
         wm_ = wm;
@@ -23,13 +22,13 @@ FrameExtents FrameExtentsCache::decorated() {
     return extents_;
 }
 
-bool FrameExtentsCache::learnFrom(xcb_window_t window) {
+bool FrameExtentsCache::learnFrom(xcb_window_t window, xcb_window_t wm) {
     FrameExtents seen;
     if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen))
         return false;
     if (known_ && seen == extents_) return false;
     known_ = true;
-    wm_ = x11_.windowManager();
+    wm_ = wm;
     extents_ = seen;
     return true;
 }

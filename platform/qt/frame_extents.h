@@ -15,11 +15,12 @@ class FrameExtentsCache {
 public:
     explicit FrameExtentsCache(X11& x11) : x11_(x11) {}
 
-    // The frame of a decorated window (zero without a window manager).
-    FrameExtents decorated();
-    // Reads the frame the window manager gave `window` (one of ours,
+    // The frame of a decorated window under the window manager whose check
+    // window is `wm` (zero for none: no frame).
+    FrameExtents decorated(xcb_window_t wm);
+    // Reads the frame the window manager `wm` gave `window` (one of ours,
     // decorated and managed). True when that changed what decorated() says.
-    bool learnFrom(xcb_window_t window);
+    bool learnFrom(xcb_window_t window, xcb_window_t wm);
 
 private:
     FrameExtents probe();

@@ -57,6 +57,7 @@ public:
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);
     void ungrab();
+    HWND grabbed() const { return grabHwnd_; }
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended);
 

@@ -85,7 +85,8 @@ Rect QtDesktop::workArea() {
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
-    return frames_.decorated();
+    checkWindowManager();
+    return frames_.decorated(wmWindow_);
 }
 
 Point QtDesktop::defaultPosition(Size outerSize, int index) {
@@ -114,6 +115,7 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
+    if (pointer_->grabbed() == hwnd) pointer_->ungrab();
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
@@ -137,7 +139,8 @@ void QtDesktop::checkWindowManager() {
     std::uint32_t t = now();
     if (wmCheckedAt_ && !due(t, *wmCheckedAt_ + 1000)) return;
     wmCheckedAt_ = t;
-    wm_ = x11_.windowManager() != 0;
+    wmWindow_ = x11_.windowManager();
+    wm_ = wmWindow_ != 0;
 }
 
 void QtDesktop::sync() {
@@ -343,7 +346,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             return;
         }
         if (iconic) return;
-        if (v.framed && !maximized && frames_.learnFrom(w.xid())) {
+        if (v.framed && !maximized && frames_.learnFrom(w.xid(), wmWindow_)) {
             // The frame is not what we thought: every framed window's outer
             // rectangle is reported again below.
             for (auto& [other, o] : windows_) o.checkGeometry = o.checkGeometry || other != hwnd;
@@ -354,7 +357,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         s.client = *actual;
         return;
     }
-    FrameExtents f = v.framed ? frames_.decorated() : FrameExtents{};
+    FrameExtents f = v.framed ? frames_.decorated(wmWindow_) : FrameExtents{};
     Event e;
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;

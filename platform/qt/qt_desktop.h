@@ -111,6 +111,7 @@ private:
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
+    xcb_window_t wmWindow_ = 0;  // the window manager's check window
     std::optional<std::uint32_t> wmCheckedAt_;
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
