@@ -58,6 +58,8 @@ bool NativeWindow::event(QEvent* e) {
             // Qt turns the server's expose of a window already on screen
             // into a paint event.
             if (isExposed() && surface_) present(surface_->bounds());
+            // Now on the screen where the window manager placed it.
+            listener_.nativeGeometryChanged(hwnd_);
             return true;
         case QEvent::UpdateRequest:
             if (surface_) present(surface_->bounds());

@@ -20,6 +20,11 @@ namespace {
 // How long an answer of the window manager may take before what the X
 // server says is taken as the user's doing rather than a stale echo.
 constexpr std::uint32_t kSettleMs = 1000;
+// A new rectangle from the window manager is told to the core when it is
+// read again unchanged this much later, or when it has kept changing this
+// long (a drag of the frame).
+constexpr std::uint32_t kConfirmMs = 30;
+constexpr std::uint32_t kConfirmAnywayMs = 150;
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
@@ -270,7 +275,8 @@ void QtDesktop::checkGeometries() {
     std::uint32_t t = now();
     for (auto& [hwnd, s] : windows_) {
         bool settled = (s.settling && due(t, s.settleUntil)) || (s.stateSettling && due(t, s.stateSettleUntil));
-        if (s.checkGeometry || settled) checkGeometry(hwnd, s);
+        bool confirm = s.unconfirmed && due(t, s.confirmAt);
+        if (s.checkGeometry || settled || confirm) checkGeometry(hwnd, s);
     }
 }
 
@@ -355,8 +361,23 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
 
     if (*actual == v.client) {
         s.client = *actual;
+        s.unconfirmed.reset();
         return;
     }
+    // Not yet (or no longer) on the screen: its place means nothing.
+    if (!x11_.viewable(w.xid())) {
+        s.unconfirmed.reset();
+        return;
+    }
+    bool confirmed = s.unconfirmed && *s.unconfirmed == *actual && due(t, s.confirmAt);
+    bool overdue = s.unconfirmed && due(t, s.unconfirmedSince + kConfirmAnywayMs);
+    if (!confirmed && !overdue) {
+        if (!s.unconfirmed) s.unconfirmedSince = t;
+        if (!s.unconfirmed || *s.unconfirmed != *actual) s.confirmAt = t + kConfirmMs;
+        s.unconfirmed = *actual;
+        return;
+    }
+    s.unconfirmed.reset();
     FrameExtents f = v.framed ? frames_.decorated(wmWindow_) : FrameExtents{};
     Event e;
     e.type = Event::Type::Configure;
@@ -400,6 +421,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
     for (const auto& [hwnd, s] : windows_) {
         if (s.settling) until(s.settleUntil);
         if (s.stateSettling) until(s.stateSettleUntil);
+        if (s.unconfirmed) until(s.confirmAt);
     }
     return timeout;
 }

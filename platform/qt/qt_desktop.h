@@ -71,6 +71,12 @@ private:
         std::uint32_t stateSettleUntil = 0;
         std::optional<ShowState> reportedState;  // told the core, which has not taken it yet
         std::uint32_t reportedAt = 0;
+        // A rectangle the window manager gave, not yet told to the core: it
+        // is told once it holds a moment (a window being reparented passes
+        // through places it never stays at).
+        std::optional<Rect> unconfirmed;
+        std::uint32_t unconfirmedSince = 0;
+        std::uint32_t confirmAt = 0;
     };
 
     // NativeWindow::Listener

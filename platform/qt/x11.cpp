@@ -78,6 +78,11 @@ std::optional<Rect> X11::rootGeometry(xcb_window_t window) {
     return Rect::fromSize({o->dst_x, o->dst_y}, {g->width, g->height});
 }
 
+bool X11::viewable(xcb_window_t window) {
+    auto r = reply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 xcb_window_t X11::windowManager() {
     xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
     auto onRoot = property32(root_, check, XCB_ATOM_WINDOW);

@@ -33,6 +33,9 @@ public:
     // it is gone.
     std::optional<Rect> rootGeometry(xcb_window_t window);
 
+    // Whether the window is mapped and all its ancestors are.
+    bool viewable(xcb_window_t window);
+
     // The window manager's check window, or 0 when no EWMH window manager runs.
     xcb_window_t windowManager();
 
