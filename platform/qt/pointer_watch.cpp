@@ -71,6 +71,11 @@ bool PointerWatch::selectRawEvents() {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return false;
     xinputOpcode_ = ext->major_opcode;
+    // XInput 2 events travel as generic events: no Generic Event Extension, no raw events.
+    static const char kGeneric[] = "Generic Event Extension";
+    std::unique_ptr<xcb_query_extension_reply_t, FreeReply> generic(xcb_query_extension_reply(
+        c, xcb_query_extension(c, sizeof kGeneric - 1, kGeneric), nullptr));
+    if (!generic || !generic->present) return false;
     // Qt has announced its XInput version on this connection already;
     // asking for a later one keeps it and tells which it is.
     std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version(

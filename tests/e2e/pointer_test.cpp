@@ -107,3 +107,29 @@ TEST_F(DesktopTest, TheClassCursorShowsOverTheEyes) {
     EXPECT_EQ(opaqueOutside, 0);
     EXPECT_GT(opaqueInside, 40);
 }
+
+TEST_F(DesktopTest, WithoutXInput2EventsThePointerIsPolled) {
+    xh::SessionOptions o;
+    o.xinput2Events = false;
+    startSession(o);
+    auto& run = startRavireda(placed(300, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    for (int side : {-1, 1}) {
+        x().moveTo({c.center().x + side * 300, c.center().y});
+        EXPECT_TRUE(xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                return px.width > 0 && xh::readEye(px, 0).dx * side > 4 && xh::readEye(px, 1).dx * side > 4;
+            },
+            5s))
+            << "the pupils do not look to the " << (side < 0 ? "left" : "right");
+    }
+    int open = xh::readEye(grabClient(w), 0).eyeball;
+    x().press(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball < open / 20; }, 5s))
+        << "no wink";
+    x().release(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > open * 8 / 10; }, 5s));
+}

@@ -99,9 +99,10 @@ bool XSession::startServer() {
         return false;
     }
     std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-    server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                            "-noreset"},
-                           {}, dir_ + "/xvfb.log", fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
+    if (!options_.xinput2Events) args.insert(args.end(), {"-extension", "Generic Event Extension"});
+    server_ = ChildProcess(args, {}, dir_ + "/xvfb.log", fds[1]);
     ::close(fds[1]);
     // The server writes its display number once it accepts connections.
     std::string number;

@@ -14,6 +14,9 @@ struct SessionOptions {
     int width = 1024;
     int height = 768;
     bool windowManager = true;
+    // Without the Generic Event Extension the server sends no XInput 2
+    // events (raw events included), as an old server would.
+    bool xinput2Events = true;
 };
 
 class XSession {
