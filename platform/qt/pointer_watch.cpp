@@ -45,6 +45,7 @@ PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
                            std::function<void(const Event&)> sink, std::function<std::uint32_t()> clock)
     : x11_(x11), windowOf_(std::move(windowOf)), emit_(std::move(sink)), clock_(std::move(clock)) {
     rawEvents_ = selectRawEvents();
+    rawDuringGrabs_ = rawDuringGrabs_ && rawEvents_;
     if (rawEvents_) {
         warps_ = std::make_unique<WarpWatch>(
             [this] { QMetaObject::invokeMethod(&context_, [this] { motionSeen_ = true; }, Qt::QueuedConnection); },
@@ -81,6 +82,9 @@ bool PointerWatch::selectRawEvents() {
     std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr));
     if (!version || version->major_version < 2) return false;
+    // From 2.1 on raw events come while another program holds a grab too,
+    // so the pointer's last answer holds until one comes.
+    rawDuringGrabs_ = version->major_version > 2 || version->minor_version >= 1;
 
     struct {
         xcb_input_event_mask_t head;
@@ -114,7 +118,7 @@ PointerWatch::Snapshot PointerWatch::query() {
 }
 
 PointerWatch::Snapshot PointerWatch::snapshot() {
-    if (cacheValid_ && (rawEvents_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return cached_;
+    if (cacheValid_ && (rawDuringGrabs_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return cached_;
     return query();
 }
 
@@ -146,7 +150,7 @@ void PointerWatch::emitButton(const Transition& t, const Snapshot& s) {
 }
 
 void PointerWatch::deliver() {
-    if (!rawEvents_ || motionSeen_ || !transitions_.empty()) cacheValid_ = false;
+    if (!rawDuringGrabs_ || motionSeen_ || !transitions_.empty()) cacheValid_ = false;
     tryGrab();
     if (suspended_) {
         motionSeen_ = false;

@@ -80,6 +80,7 @@ private:
     std::function<std::uint32_t()> clock_;
 
     bool rawEvents_ = false;
+    bool rawDuringGrabs_ = false;
     std::uint8_t xinputOpcode_ = 0;
     int pollInterval_ = 100;  // milliseconds
     std::uint32_t nextPoll_ = 0;
