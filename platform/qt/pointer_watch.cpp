@@ -159,20 +159,23 @@ void PointerWatch::deliver() {
     }
     if (!motionSeen_ && transitions_.empty()) return;
     Snapshot s = query();
-    if (s.position != lastReported_) {
-        Event e;
-        e.type = Event::Type::Motion;
-        e.screen = s.position;
-        e.hwnd = grabHwnd_;
-        e.time = clock_();
-        emit_(e);
-        lastReported_ = s.position;
-    }
+    reportPosition(s);
     std::vector<Transition> transitions;
     transitions.swap(transitions_);
     for (const Transition& t : transitions) emitButton(t, s);
     lastButtons_ = s.buttons;
     motionSeen_ = false;
+}
+
+void PointerWatch::reportPosition(const Snapshot& s) {
+    if (s.position == lastReported_) return;
+    Event e;
+    e.type = Event::Type::Motion;
+    e.screen = s.position;
+    e.hwnd = grabHwnd_;
+    e.time = clock_();
+    emit_(e);
+    lastReported_ = s.position;
 }
 
 int PointerWatch::msUntilPoll(std::uint32_t now) const {
@@ -186,15 +189,7 @@ void PointerWatch::pollIfDue(std::uint32_t now) {
     nextPoll_ = now + static_cast<std::uint32_t>(pollInterval_);
     if (suspended_) return;
     Snapshot s = query();
-    if (s.position != lastReported_) {
-        Event e;
-        e.type = Event::Type::Motion;
-        e.screen = s.position;
-        e.hwnd = grabHwnd_;
-        e.time = clock_();
-        emit_(e);
-        lastReported_ = s.position;
-    }
+    reportPosition(s);
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
         bool was = (lastButtons_ & maskOf(b)) != 0;
         bool is = (s.buttons & maskOf(b)) != 0;

@@ -72,6 +72,8 @@ private:
     Snapshot query();
     HWND windowUnder(const Snapshot& s);
     void emitButton(const Transition& t, const Snapshot& s);
+    // A Motion event when the pointer is somewhere new.
+    void reportPosition(const Snapshot& s);
     void tryGrab();
 
     X11& x11_;

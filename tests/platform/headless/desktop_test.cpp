@@ -8,6 +8,7 @@
 #include "headless/driver.h"
 #include "headless/headless_desktop.h"
 #include "headless/scenario_errors.h"
+#include "scripted_run.h"
 #include "res/resources.h"
 #include "windows.h"
 
@@ -18,23 +19,7 @@ namespace {
 
 using Type = Event::Type;
 
-struct ScriptedRun {
-    explicit ScriptedRun(const std::string& text)
-        : scenario(parseScenario(text)),
-          desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}),
-          driver(scenario, desktop, ::testing::TempDir()) {
-        desktop.setScript(&driver);
-    }
-    // Waits for the next event as the core does.
-    Event take() {
-        Event e;
-        EXPECT_TRUE(desktop.nextEvent(e, true));
-        return e;
-    }
-    Scenario scenario;
-    HeadlessDesktop desktop;
-    ScenarioDriver driver;
-};
+using headless_test::ScriptedRun;
 
 constexpr std::uint32_t kStart = HeadlessDesktop::kStartTime;
 

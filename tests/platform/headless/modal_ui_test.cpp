@@ -14,6 +14,7 @@
 #include "headless/menu_text.h"
 #include "headless/pictures.h"
 #include "headless/scenario_errors.h"
+#include "scripted_run.h"
 #include "windows.h"
 
 using namespace plat;
@@ -23,22 +24,7 @@ namespace {
 
 using Type = Event::Type;
 
-struct ScriptedRun {
-    explicit ScriptedRun(const std::string& text)
-        : scenario(parseScenario(text)),
-          desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}),
-          driver(scenario, desktop, ::testing::TempDir()) {
-        desktop.setScript(&driver);
-    }
-    Event take() {
-        Event e;
-        EXPECT_TRUE(desktop.nextEvent(e, true));
-        return e;
-    }
-    Scenario scenario;
-    HeadlessDesktop desktop;
-    ScenarioDriver driver;
-};
+using headless_test::ScriptedRun;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
