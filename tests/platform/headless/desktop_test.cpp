@@ -19,20 +19,10 @@ namespace {
 
 using Type = Event::Type;
 
+using headless_test::lines;
 using headless_test::ScriptedRun;
 
 constexpr std::uint32_t kStart = HeadlessDesktop::kStartTime;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t nl = text.find('\n', at);
-        out.push_back(text.substr(at, nl - at));
-        at = nl == std::string::npos ? text.size() : nl + 1;
-    }
-    return out;
-}
 
 TEST(HeadlessDesktop, FramesAndCascade) {
     HeadlessDesktop d({200, 200}, FrameLook{3, 10});

@@ -24,18 +24,8 @@ namespace {
 
 using Type = Event::Type;
 
+using headless_test::lines;
 using headless_test::ScriptedRun;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t nl = text.find('\n', at);
-        out.push_back(text.substr(at, nl - at));
-        at = nl == std::string::npos ? text.size() : nl + 1;
-    }
-    return out;
-}
 
 MenuItem command(const char* text, UINT id) {
     MenuItem m;

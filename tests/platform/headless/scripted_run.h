@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "headless/driver.h"
 #include "headless/headless_desktop.h"
@@ -28,5 +29,17 @@ struct ScriptedRun {
     plat::headless::HeadlessDesktop desktop;
     plat::headless::ScenarioDriver driver;
 };
+
+// The text's lines, without their line breaks.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl - at));
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return out;
+}
 
 }  // namespace headless_test
