@@ -46,7 +46,6 @@ struct Core {
     Counters counters;
     std::uint64_t serial = 0;  // grows with every change a program could see
     std::uint64_t idleSerial = ~0ull;
-    DWORD messageTime = 0;
     int modalDepth = 0;
     int defaultPlacements = 0;
     ClickMemory lastClick;

@@ -118,7 +118,10 @@ BOOL DestroyWindow(HWND hWnd) {
         exposeBeneath(w->outer, hWnd);
     }
     if (c.active == hWnd) activateNext(hWnd);
-    if (c.capture == hWnd) ReleaseCapture();
+    if (c.capture == hWnd) {
+        c.capture = nullptr;
+        backend().releasePointer();
+    }
     deliver(hWnd, WM_DESTROY, 0, 0);
     deliver(hWnd, WM_NCDESTROY, 0, 0);
     closeDCsOf(hWnd);
@@ -215,10 +218,6 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     return TRUE;
 }
 
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
-    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = core().windows.find(hWnd);
     if (w && lpRect) *lpRect = w->outer.toRECT();
@@ -292,21 +291,4 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
         if (!lpEnumFunc(h, lParam)) return FALSE;
     }
     return TRUE;
-}
-
-HWND GetCapture(void) { return core().capture; }
-
-HWND SetCapture(HWND hWnd) {
-    HWND previous = core().capture;
-    if (core().windows.find(hWnd)) {
-        core().capture = hWnd;
-        backend().grabPointer(hWnd);
-    }
-    return previous;
-}
-
-void ReleaseCapture(void) {
-    if (!core().capture) return;
-    core().capture = nullptr;
-    backend().releasePointer();
 }
