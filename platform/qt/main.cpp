@@ -15,7 +15,6 @@
 #include "core/command_line.h"
 #include "core/entry.h"
 #include "qt/qt_desktop.h"
-#include "windows.h"
 
 namespace {
 bool canOpenDisplay(const char* display) {
@@ -27,11 +26,6 @@ bool canOpenDisplay(const char* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // RunProgram calls the program's WinMain; naming it here makes the
-    // linker take it from the program's library whatever the library order.
-    static int(PASCAL* volatile programEntry)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
-    (void)programEntry;
-
     if (std::optional<int> answered = plat::AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
 
     const char* display = std::getenv("DISPLAY");

@@ -150,5 +150,3 @@ void EndDialog(HWND hDlg, int nResult) {
         d->result = nResult;
     }
 }
-
-HWND GetDlgItem(HWND, int) { return nullptr; }

@@ -173,7 +173,7 @@ void configure(const Event& e) {
     r = Rect::fromSize(r.topLeft(), {width, height});
     if (!setOuter(e.hwnd, r, SIZE_RESTORED)) return;
     if (r != e.outer)
-        if (Window* again = core().windows.find(e.hwnd)) notify(*again, kChangeGeometry);
+        if (Window* again = core().windows.find(e.hwnd)) markDirty(*again);
 }
 
 void stateChanged(const Event& e) {

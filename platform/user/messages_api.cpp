@@ -12,7 +12,6 @@ bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
     Core& c = core();
     if (auto m = c.queue.take(hWnd, min, max, remove)) {
         *msg = *m;
-        c.messageTime = m->time;
         return true;
     }
     bool wantsAll = min == 0 && max == 0;
@@ -112,7 +111,3 @@ void PostQuitMessage(int nExitCode) {
     core().queue.postQuit(nExitCode);
     touch();
 }
-
-DWORD GetMessageTime(void) { return core().messageTime; }
-
-DWORD GetTickCount(void) { return backend().now(); }

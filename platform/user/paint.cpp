@@ -19,7 +19,7 @@ void finishDC(HWND hwnd, HDC hdc) {
     Window* w = core().windows.find(hwnd);
     if (!w || dirty.empty()) return;
     touch();
-    backend().surfaceUpdated(makeView(*w), dirty);
+    backend().surfaceDamaged(hwnd, dirty);
 }
 }  // namespace
 

@@ -1,5 +1,4 @@
 // Cursors, icons and menus from the program's resources.
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,13 +47,6 @@ MenuObject* findMenu(HMENU h) {
     return it == menus().end() ? nullptr : it->second.get();
 }
 
-void destroyMenu(HMENU h) {
-    MenuObject* m = findMenu(h);
-    if (!m) return;
-    for (auto& [pos, sub] : m->submenus) destroyMenu(sub);
-    menus().erase(h);
-}
-
 // Stands for the desktop's own arrow (LoadCursor with no instance).
 HCURSOR const kSystemCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{0x7F00});
 
@@ -74,14 +66,6 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName) {
     return reinterpret_cast<HCURSOR>(const_cast<CursorImage*>(c));
 }
 
-HCURSOR SetCursor(HCURSOR hCursor) { return hCursor; }
-
-HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName) {
-    if (!hInstance) return nullptr;
-    const IconImage* icon = res::findIcon(lpIconName);
-    return icon ? reinterpret_cast<HICON>(const_cast<IconImage*>(icon)) : nullptr;
-}
-
 HMENU LoadMenu(HINSTANCE, LPCSTR lpMenuName) {
     const MenuTemplate* t = res::findMenu(lpMenuName);
     if (!t) return nullptr;
@@ -95,45 +79,6 @@ HMENU GetSubMenu(HMENU hMenu, int nPos) {
     if (!m) return nullptr;
     auto it = m->submenus.find(nPos);
     return it == m->submenus.end() ? nullptr : it->second;
-}
-
-int GetMenuItemCount(HMENU hMenu) {
-    MenuObject* m = findMenu(hMenu);
-    return m ? static_cast<int>(m->items.size()) : -1;
-}
-
-UINT GetMenuItemID(HMENU hMenu, int nPos) {
-    MenuObject* m = findMenu(hMenu);
-    if (!m || nPos < 0 || nPos >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
-    const MenuItem& item = m->items[static_cast<std::size_t>(nPos)];
-    if (item.popup) return static_cast<UINT>(-1);
-    return item.separator ? 0 : item.id;
-}
-
-int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int nMaxCount, UINT uFlag) {
-    MenuObject* m = findMenu(hMenu);
-    if (!m) return 0;
-    const MenuItem* found = nullptr;
-    if (uFlag & MF_BYPOSITION) {
-        if (uIDItem < m->items.size()) found = &m->items[uIDItem];
-    } else {
-        for (const MenuItem& item : m->items)
-            if (!item.popup && !item.separator && item.id == uIDItem) found = &item;
-    }
-    if (!found) return 0;
-    int n = static_cast<int>(found->text.size());
-    if (lpString && nMaxCount > 0) {
-        n = std::min(n, nMaxCount - 1);
-        std::memcpy(lpString, found->text.data(), static_cast<std::size_t>(n));
-        lpString[n] = '\0';
-    }
-    return n;
-}
-
-BOOL DestroyMenu(HMENU hMenu) {
-    if (!findMenu(hMenu)) return FALSE;
-    destroyMenu(hMenu);
-    return TRUE;
 }
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hWnd, LPCRECT) {

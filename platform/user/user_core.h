@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "user/desktop_query.h"
+#include "core/model_view.h"
 #include "user/message_queue.h"
 #include "user/window.h"
 
@@ -46,7 +46,6 @@ struct Core {
     Counters counters;
     std::uint64_t serial = 0;  // grows with every change a program could see
     std::uint64_t idleSerial = ~0ull;
-    DWORD messageTime = 0;
     int modalDepth = 0;
     int defaultPlacements = 0;
     ClickMemory lastClick;
@@ -74,9 +73,9 @@ constexpr int kDoubleClickSize = 4;    // pixels, both ways
 // Calls the window's procedure (counting WM_PAINT); 0 for a dead window.
 LRESULT deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// ---- The backend's view --------------------------------------------------
-WindowView makeView(const Window& w);
-void notify(const Window& w, unsigned changes);
+// ---- The backend --------------------------------------------------------
+// The window changed in a way a desktop shows: tells the backend it is dirty.
+void markDirty(const Window& w);
 
 // ---- Geometry (geometry.cpp) ---------------------------------------------
 FrameExtents frameOf(const Window& w);
