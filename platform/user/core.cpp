@@ -4,8 +4,8 @@
 
 namespace plat::user {
 
-Core& core() {
-    static Core instance;
+UserState& core() {
+    static UserState instance;
     return instance;
 }
 

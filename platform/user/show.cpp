@@ -22,7 +22,7 @@ UINT sizeKindOf(ShowState s) {
 }  // namespace
 
 HWND activate(HWND hwnd) {
-    Core& c = core();
+    UserState& c = core();
     HWND previous = c.active;
     if (hwnd && !c.windows.find(hwnd)) return previous;
     if (previous == hwnd) return previous;

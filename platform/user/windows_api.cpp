@@ -41,7 +41,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int nWidth, int nHeight, HWND, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
     const WindowClass* cls = findClass(lpClassName);
     if (!cls) return nullptr;
-    Core& c = core();
+    UserState& c = core();
     Window& w = c.windows.create();
     HWND hwnd = w.hwnd;
     w.cls = cls;
@@ -108,7 +108,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
@@ -177,7 +177,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w) return FALSE;
     if (!(uFlags & SWP_NOZORDER)) {
