@@ -128,6 +128,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
             case Event::Type::SysCommand:
             case Event::Type::Configure:
             case Event::Type::StateChanged:
+            case Event::Type::MonitorsChanged:
                 later.push_back(e);
                 break;
             default:

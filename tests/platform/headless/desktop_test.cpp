@@ -31,7 +31,8 @@ TEST(HeadlessDesktop, FramesAndCascade) {
     EXPECT_EQ(d.frameFor(WS_POPUP | WS_CAPTION, 0), (FrameExtents{3, 13, 3, 3}));
     EXPECT_EQ(d.frameFor(WS_POPUP, WS_EX_TOPMOST), (FrameExtents{}));
     EXPECT_EQ(d.screenSize(), (Size{200, 200}));
-    EXPECT_EQ(d.workArea(), (Rect{0, 0, 200, 200}));
+    ASSERT_EQ(d.monitors().size(), 1u);
+    EXPECT_EQ(d.monitors()[0].work, (Rect{0, 0, 200, 200}));
 
     // A 100 x 100 window fits at 24, 48, 72 and 96; the fifth starts over.
     const int expected[] = {24, 48, 72, 96, 24, 48};
