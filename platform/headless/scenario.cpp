@@ -105,15 +105,15 @@ private:
         return Rect::fromSize({x, y}, {w, h});
     }
 
-    // monitors WxH+X+Y[*] [work WxH+X+Y] ...
-    std::vector<Monitor> monitorList() {
-        const char* usage = "monitors WxH+X+Y[*] [work WxH+X+Y] ... (* marks the primary monitor)";
-        if (words_.size() < 2) fail(std::string("usage: ") + usage);
+    // monitors|relayout WxH+X+Y[*] [work WxH+X+Y] ...
+    std::vector<Monitor> monitorList(const std::string& verb) {
+        std::string usage = verb + " WxH+X+Y[*] [work WxH+X+Y] ... (* marks the primary monitor)";
+        if (words_.size() < 2) fail("usage: " + usage);
         std::vector<Monitor> list;
         for (std::size_t i = 1; i < words_.size(); ++i) {
             std::string word = words_[i];
             if (lower(word) == "work") {
-                if (list.empty() || i + 1 >= words_.size()) fail(std::string("usage: ") + usage);
+                if (list.empty() || i + 1 >= words_.size()) fail("usage: " + usage);
                 Rect work = geometry(words_[++i], "work area");
                 if (work.intersected(list.back().rect) != work)
                     fail("work area '" + words_[i] + "' is not within its monitor");
@@ -329,14 +329,13 @@ private:
             s_.screen = {number(1, 1, 16384, "width"), number(2, 1, 16384, "height")};
             screenNow_ = s_.screen;
         } else if (n == "monitors") {
-            std::vector<Monitor> list = monitorList();
+            setupStep();
+            s_.monitors = monitorList("monitors");
+            s_.screen = screenNow_ = screenOf(s_.monitors);
+        } else if (n == "relayout") {
+            std::vector<Monitor> list = monitorList("relayout");
             screenNow_ = screenOf(list);
-            if (s_.steps.empty()) {
-                s_.monitors = std::move(list);
-                s_.screen = screenNow_;
-            } else {
-                add(StepKind::Monitors).monitors = std::move(list);
-            }
+            add(StepKind::Relayout).monitors = std::move(list);
         } else if (n == "frame") {
             setupStep();
             expectArgs(2, 2, "frame BORDER CAPTION");
@@ -478,7 +477,7 @@ const char* stepName(StepKind kind) {
         case StepKind::Key: return "key";
         case StepKind::Sys: return "sys";
         case StepKind::Resize: return "resize";
-        case StepKind::Monitors: return "monitors";
+        case StepKind::Relayout: return "relayout";
         case StepKind::Wait: return "wait";
         case StepKind::Answer: return "answer";
         case StepKind::Screenshot: return "screenshot";

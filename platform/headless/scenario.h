@@ -22,7 +22,7 @@ enum class StepKind {
     Key,        // key (a VK_ code)
     Sys,        // sysCommand
     Resize,     // size
-    Monitors,   // monitors: the desktop's new set of monitors
+    Relayout,   // monitors: the desktop's new set of monitors
     // time
     Wait,       // count (milliseconds)
     // answers to modal UI
