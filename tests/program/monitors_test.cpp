@@ -112,5 +112,17 @@ TEST(MonitorsOnScreen, TheEyesLeaveTheDeadZoneForTheMonitor) {
     EXPECT_EQ(px[2].source, "frame");
 }
 
+// The About box opens at the eyes, kept on the work area of their monitor
+// (here it would reach below the short monitor into the dead zone).
+TEST(MonitorsOnScreen, TheAboutBoxStaysOnTheMonitorOfTheEyes) {
+    ScenarioResult r = RunProgram(std::string(kLShape) + Settings(At(2400, 540, 200, 150)) +
+                                  "click right 2450 600\nanswer menu a\ndump\nkey Enter\n");
+    std::optional<std::string> line = r.firstLineStartingWith("dialog 1 \"About Ravireda\"");
+    ASSERT_TRUE(line.has_value()) << r.out;
+    std::optional<std::string> outer = scenario::Field(*line, "outer");
+    ASSERT_TRUE(outer.has_value()) << *line;
+    EXPECT_EQ(*outer, "2400,504,2668,690");
+}
+
 }  // namespace
 }  // namespace prog
