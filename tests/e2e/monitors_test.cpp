@@ -2,6 +2,9 @@
 // under openbox and with no window manager: wherever they start, minimize
 // or maximize, and when the monitor that holds them is unplugged, a monitor
 // shows them.
+#include <unistd.h>
+
+#include <algorithm>
 #include <sstream>
 
 #include "desktop_fixture.h"
@@ -30,6 +33,10 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 
 class MonitorsTest : public DesktopTest, public ::testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override {
+        // Xorg takes a configuration of its own only from root.
+        if (::geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy video driver needs root";
+    }
     void startOn(const std::vector<xh::MonitorSpec>& monitors) {
         xh::SessionOptions o;
         o.windowManager = GetParam();
