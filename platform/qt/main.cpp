@@ -12,7 +12,6 @@
 
 #include "core/entry.h"
 #include "qt/qt_desktop.h"
-#include "windows.h"
 
 namespace {
 bool canOpenDisplay(const char* display) {
@@ -24,11 +23,6 @@ bool canOpenDisplay(const char* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // RunProgram calls the program's WinMain; naming it here makes the
-    // linker take it from the program's library whatever the library order.
-    static int(PASCAL* volatile programEntry)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
-    (void)programEntry;
-
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fputs("ravireda: Ravireda needs an X11 display, and DISPLAY is not set.\n"
