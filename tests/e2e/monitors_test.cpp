@@ -71,6 +71,14 @@ TEST_P(MonitorsTest, AStartInTheDeadZoneComesOntoTheNearestMonitor) {
     EXPECT_EQ(outerArea(w).x, 2400) << "moved the shortest way: straight up";
 }
 
+TEST_P(MonitorsTest, WithoutASavedPlaceTheEyesOpenOnThePrimaryMonitor) {
+    startOn(kLeftOfPrimary);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(waitOnMonitor(w, kLeftOfPrimary[1])) << where(w);
+}
+
 TEST_P(MonitorsTest, MinimizedOnTheSecondMonitorTheEyesAreInItsIconRow) {
     startOn(kLeftOfPrimary);
     auto s = placed(2000, 300, 240, 180);
