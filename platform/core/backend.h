@@ -114,9 +114,9 @@ public:
     // The frame a window of this style gets around its client area.
     virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
     // Top-left corner of the outer rectangle for a window created with
-    // x = CW_USEDEFAULT, on the primary monitor's work area; `index` counts
-    // the defaulted windows so far.
-    virtual Point defaultPosition(Size outerSize, int index) = 0;
+    // x = CW_USEDEFAULT, within `area` (the primary monitor's work area);
+    // `index` counts the defaulted windows so far.
+    virtual Point defaultPosition(Size outerSize, int index, const Rect& area) = 0;
     // Milliseconds, monotonic.
     virtual std::uint32_t now() = 0;
 

@@ -21,14 +21,10 @@ FrameExtents HeadlessDesktop::frameFor(DWORD style, DWORD) {
     return {look_.border, look_.border + look_.caption, look_.border, look_.border};
 }
 
-// A cascade from 24 pixels right of and below the primary monitor's work
-// area's top-left corner, in steps of 24 pixels; it starts over before a
-// window would leave the work area.
-Point HeadlessDesktop::defaultPosition(Size outerSize, int index) {
+// A cascade from 24 pixels right of and below the area's top-left corner,
+// in steps of 24 pixels; it starts over before a window would leave the area.
+Point HeadlessDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
     constexpr int kStep = 24;
-    Rect area = monitors_.front().work;
-    for (const Monitor& m : monitors_)
-        if (m.primary) area = m.work;
     auto fit = [](int room) { return room < 0 ? 0 : room / kStep + 1; };
     int slots = std::min(fit(area.width() - outerSize.width - kStep), fit(area.height() - outerSize.height - kStep));
     if (slots <= 0) return area.topLeft();

@@ -83,7 +83,7 @@ public:
     Size screenSize() override { return screen_; }
     std::vector<Monitor> monitors() override { return monitors_; }
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override { return clock_; }
 
     void windowCreated(HWND hwnd) override;

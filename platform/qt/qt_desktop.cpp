@@ -91,13 +91,8 @@ FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     return frames_.decorated(wmWindow_);
 }
 
-Point QtDesktop::defaultPosition(Size outerSize, int index) {
-    // A cascade from the top left of the primary monitor, starting over
-    // where it would leave its work area.
-    std::vector<Monitor> monitors = monitors_.monitors();
-    Rect area = monitors.front().work;
-    for (const Monitor& m : monitors)
-        if (m.primary) area = m.work;
+Point QtDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
+    // A cascade from the top left of the area, starting over where it would leave it.
     constexpr int kStep = 32;
     int rowsFit = std::max(1, (area.height() - outerSize.height) / kStep);
     int colsFit = std::max(1, (area.width() - outerSize.width) / kStep);

@@ -31,7 +31,7 @@ public:
     Size screenSize() override;
     std::vector<Monitor> monitors() override;
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override;
 
     void windowCreated(HWND hwnd) override;

@@ -69,7 +69,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     Point pos{x, y};
     if (isDefault(x)) {
         if (isOverlapped(dwStyle))
-            pos = backend().defaultPosition(size, c.defaultPlacements++);
+            pos = backend().defaultPosition(size, c.defaultPlacements++, primaryMonitor(monitors).work);
         else
             pos = {0, 0};
     } else if (isDefault(y)) {
