@@ -7,9 +7,9 @@
 #include "core/model_view.h"
 #include "gdi/dc.h"
 #include "headless/driver.h"
-#include "headless/image_files.h"
 #include "headless/report.h"
 #include "headless/scenario_errors.h"
+#include "image_files/image_files.h"
 
 namespace plat::headless {
 
@@ -116,7 +116,7 @@ void ScenarioDriver::printStats() {
 
 void ScenarioDriver::writeScreenshot(const Step& step) {
     std::string path = outDir_ + "/" + step.text;
-    if (!writeImageFile(path, desktop_.composite().render()))
+    if (!image_files::writeImageFile(path, desktop_.composite().render()))
         throw ScenarioError(step.line, "screenshot: cannot write " + path);
     emitLine("screenshot " + path);
 }

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "headless/image_files.h"
+#include "image_files/image_files.h"
 
-namespace plat::headless {
+namespace plat::image_files {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::uint8_t> encodePng(const Image& image, Alpha alpha) {
     return out;
 }
 
-}  // namespace plat::headless
+}  // namespace plat::image_files

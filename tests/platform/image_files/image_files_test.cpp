@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "headless/image_files.h"
+#include "image_files/image_files.h"
 #include "scenario_harness.h"
 
 using namespace plat;
-using namespace plat::headless;
+using namespace plat::image_files;
 
 namespace {
 

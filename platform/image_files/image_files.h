@@ -9,7 +9,7 @@
 
 #include "res/resources.h"
 
-namespace plat::headless {
+namespace plat::image_files {
 
 enum class Alpha { Drop, Keep };
 
@@ -21,4 +21,4 @@ std::vector<std::uint8_t> encodePpm(const Image& image);
 // file cannot be written.
 bool writeImageFile(const std::string& path, const Image& image, Alpha alpha = Alpha::Drop);
 
-}  // namespace plat::headless
+}  // namespace plat::image_files

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "headless/image_files.h"
+#include "image_files/image_files.h"
 
-namespace plat::headless {
+namespace plat::image_files {
 
 std::vector<std::uint8_t> encodePpm(const Image& image) {
     std::string header = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
@@ -35,4 +35,4 @@ bool writeImageFile(const std::string& path, const Image& image, Alpha alpha) {
     return std::fflush(f.get()) == 0;
 }
 
-}  // namespace plat::headless
+}  // namespace plat::image_files
