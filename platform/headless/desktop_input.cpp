@@ -1,4 +1,4 @@
-// The desktop's input queue: events made by scenario steps, taken by the
+// The desktop's input queue: events its answerer makes, taken by the
 // core one at a time. The pointer, the buttons and the clock follow the
 // events as the core takes them, so what the program reads always matches
 // the events it has seen.
@@ -6,7 +6,6 @@
 
 #include "core/model_view.h"
 #include "headless/headless_desktop.h"
-#include "headless/scenario_errors.h"
 #include "windows.h"
 
 namespace plat::headless {
@@ -89,7 +88,7 @@ void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
 }
 
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
-    if (queue_.empty() && wait && script_) script_->runUntilInput();
+    if (queue_.empty() && wait && answerer_) answerer_->runUntilInput();
     if (queue_.empty()) return false;
     Pending p = queue_.front();
     queue_.pop_front();

@@ -5,15 +5,16 @@
 
 #include <functional>
 
-#include "headless/driver.h"
 #include "headless/headless_desktop.h"
-#include "headless/scenario_errors.h"
-#include "scripted_run.h"
 #include "res/resources.h"
+#include "scenario/driver.h"
+#include "scenario/scenario_errors.h"
+#include "scripted_run.h"
 #include "windows.h"
 
 using namespace plat;
 using namespace plat::headless;
+using namespace plat::scenario;
 
 namespace {
 

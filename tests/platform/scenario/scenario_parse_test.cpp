@@ -2,12 +2,12 @@
 // reported.
 #include <gtest/gtest.h>
 
-#include "headless/scenario.h"
-#include "headless/scenario_errors.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_errors.h"
 #include "windows.h"
 
 using namespace plat;
-using namespace plat::headless;
+using namespace plat::scenario;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace plat::headless {
+namespace plat::scenario {
 
 class LockHolder {
 public:
@@ -23,4 +23,4 @@ private:
     int lifeline_ = -1;  // the holder exits when this closes
 };
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -8,8 +8,12 @@
 
 #include "core/backend.h"
 #include "core/geometry.h"
+#include "headless/desktop_terms.h"
 
-namespace plat::headless {
+namespace plat::scenario {
+
+using headless::screenOf;
+using headless::SysAction;
 
 enum class StepKind {
     // input
@@ -36,7 +40,6 @@ enum class StepKind {
     End,
 };
 
-enum class SysAction { Minimize, Maximize, Restore, Close };
 enum class AnswerKind { MessageBox, Menu, Color, Dialog };
 
 // How an answer step answers.
@@ -95,9 +98,6 @@ struct Scenario {
     std::vector<Step> steps;  // run steps, in order; an `end` step is the last if present
 };
 
-// The screen a set of monitors makes: from (0, 0) to their right and bottom edges.
-Size screenOf(const std::vector<Monitor>& monitors);
-
 // Parses a whole scenario. Throws ScenarioSyntaxError with the line of the
 // first problem.
 Scenario parseScenario(const std::string& text);
@@ -107,4 +107,4 @@ Scenario parseScenario(const std::string& text);
 // unterminated quote.
 std::vector<std::string> splitWords(const std::string& line);
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

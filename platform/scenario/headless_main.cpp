@@ -10,16 +10,17 @@
 #include <string>
 
 #include "core/entry.h"
-#include "headless/driver.h"
 #include "headless/headless_desktop.h"
-#include "headless/lock_holder.h"
-#include "headless/report.h"
-#include "headless/run_dir.h"
-#include "headless/scenario.h"
-#include "headless/scenario_errors.h"
+#include "scenario/driver.h"
+#include "scenario/lock_holder.h"
+#include "scenario/report.h"
+#include "scenario/run_dir.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_errors.h"
 #include "windows.h"
 
 using namespace plat::headless;
+using namespace plat::scenario;
 
 namespace {
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     // may still refer to it.
     static HeadlessDesktop desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}, scenario.monitors);
     ScenarioDriver driver(scenario, desktop, dir);
-    desktop.setScript(&driver);
+    desktop.setAnswerer(&driver);
 
     char* programArgs[] = {argv[0], nullptr};
     try {

@@ -6,14 +6,16 @@
 
 #include "core/model_view.h"
 #include "gdi/dc.h"
-#include "headless/driver.h"
-#include "headless/report.h"
-#include "headless/scenario_errors.h"
 #include "image_files/image_files.h"
+#include "scenario/driver.h"
+#include "scenario/report.h"
+#include "scenario/scenario_errors.h"
 
-namespace plat::headless {
+namespace plat::scenario {
 
 namespace {
+
+using headless::ScreenPixel;
 
 std::string rectText(const Rect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -121,4 +123,4 @@ void ScenarioDriver::writeScreenshot(const Step& step) {
     emitLine("screenshot " + path);
 }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -1,4 +1,4 @@
-#include "headless/scenario.h"
+#include "scenario/scenario.h"
 
 #include <cctype>
 #include <algorithm>
@@ -7,10 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "headless/scenario_errors.h"
+#include "scenario/scenario_errors.h"
 #include "windows.h"
 
-namespace plat::headless {
+namespace plat::scenario {
 
 namespace {
 
@@ -517,12 +517,6 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-Size screenOf(const std::vector<Monitor>& monitors) {
-    Size s;
-    for (const Monitor& m : monitors) s = {std::max(s.width, m.rect.right), std::max(s.height, m.rect.bottom)};
-    return s;
-}
-
 Scenario parseScenario(const std::string& text) { return Parser(text).parse(); }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -1,8 +1,8 @@
-#include "headless/report.h"
+#include "scenario/report.h"
 
 #include <cstdio>
 
-namespace plat::headless {
+namespace plat::scenario {
 
 void emitLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -38,4 +38,4 @@ std::string hex(std::uint32_t value, int digits) {
     return buf;
 }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

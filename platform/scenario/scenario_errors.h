@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plat::headless {
+namespace plat::scenario {
 
 // The scenario reached `end` or its last line while the program still ran.
 struct ScenarioEnd {};
@@ -33,4 +33,4 @@ private:
     int line_;
 };
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "headless/scenario.h"
+#include "scenario/scenario.h"
 
-namespace plat::headless {
+namespace plat::scenario {
 
 // Makes `dir` (a new directory under /tmp when empty) and its config and run
 // subdirectories, points XDG_CONFIG_HOME and XDG_RUNTIME_DIR at them, and
@@ -15,4 +15,4 @@ namespace plat::headless {
 // absolute path of the directory; throws std::runtime_error on failure.
 std::string prepareRunDir(const std::string& dir, const Scenario& scenario);
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace plat::headless {
+namespace plat::scenario {
 
 // Writes `line` and a newline to stdout and flushes.
 void emitLine(const std::string& line);
@@ -17,4 +17,4 @@ std::string quotedText(const std::string& text);
 // Upper-case hexadecimal, zero-padded to `digits`.
 std::string hex(std::uint32_t value, int digits);
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

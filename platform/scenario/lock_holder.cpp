@@ -1,4 +1,4 @@
-#include "headless/lock_holder.h"
+#include "scenario/lock_holder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 
 #include "kernel/instance_lock.h"
 
-namespace plat::headless {
+namespace plat::scenario {
 
 namespace {
 
@@ -86,4 +86,4 @@ void LockHolder::stop() {
     }
 }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -1,9 +1,9 @@
-#include "headless/driver.h"
+#include "scenario/driver.h"
 
-#include "headless/report.h"
-#include "headless/scenario_errors.h"
+#include "scenario/report.h"
+#include "scenario/scenario_errors.h"
 
-namespace plat::headless {
+namespace plat::scenario {
 
 namespace {
 
@@ -34,8 +34,7 @@ void ScenarioDriver::runUntilInput() {
             continue;
         }
         if (step.kind == StepKind::Answer && step.answerKind == AnswerKind::Dialog) {
-            std::string error;
-            if (!desktop_.answerDialog(step, error)) throw ScenarioError(step.line, error);
+            answerDialog(step);
             return;
         }
         if (step.kind == StepKind::Answer)
@@ -126,4 +125,4 @@ bool ScenarioDriver::act(const Step& step) {
     return d.hasQueuedInput();
 }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario

@@ -1,4 +1,4 @@
-#include "headless/run_dir.h"
+#include "scenario/run_dir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace plat::headless {
+namespace plat::scenario {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string prepareRunDir(const std::string& dir, const Scenario& scenario) {
     return root;
 }
 
-}  // namespace plat::headless
+}  // namespace plat::scenario
