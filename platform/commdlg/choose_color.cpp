@@ -13,6 +13,7 @@ BOOL ChooseColor(LPCHOOSECOLOR lpcc) {
     request.preventFullOpen = (lpcc->Flags & CC_PREVENTFULLOPEN) != 0;
     if (lpcc->lpCustColors)
         for (int i = 0; i < 16; ++i) request.custom[i] = lpcc->lpCustColors[i];
+    beforeModalUI();
     ++core().modalDepth;
     bool ok = backend().chooseColor(lpcc->hwndOwner, request);
     --core().modalDepth;

@@ -3,6 +3,7 @@
 // events as the core takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
+#include <utility>
 
 #include "headless/headless_desktop.h"
 #include "headless/scenario_errors.h"
@@ -80,7 +81,19 @@ bool HeadlessDesktop::queueResize(Size size) {
     return true;
 }
 
+void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
+    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+}
+
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
+    // Asked for again before every wait that needs it.
+    std::optional<std::uint32_t> wake = std::exchange(backgroundWake_, std::nullopt);
+    if (queue_.empty() && wait && wake) {
+        // The program sleeps until its work is due before the scenario's
+        // next step comes.
+        clock_ = std::max(clock_, *wake);
+        return false;
+    }
     if (queue_.empty() && wait && script_) script_->runUntilInput();
     if (queue_.empty()) return false;
     Pending p = queue_.front();

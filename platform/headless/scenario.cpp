@@ -282,7 +282,7 @@ private:
         if (n == "screen") {
             setupStep();
             expectArgs(2, 2, "screen W H");
-            s_.screen = {number(1, 1, 16384, "width"), number(2, 1, 16384, "height")};
+            s_.screen = {number(1, 1, kMaxScreenSide, "width"), number(2, 1, kMaxScreenSide, "height")};
         } else if (n == "frame") {
             setupStep();
             expectArgs(2, 2, "frame BORDER CAPTION");

@@ -82,6 +82,10 @@ struct SetupFile {
     std::vector<std::string> lines;
 };
 
+// The largest virtual screen, each way: 8192 x 8192 is a 256 MB picture
+// (and as much again for a screenshot), bigger than any real screen yet.
+constexpr int kMaxScreenSide = 8192;
+
 struct Scenario {
     Size screen{1024, 768};
     int border = 4;

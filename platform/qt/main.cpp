@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/entry.h"
+#include "qt/exit_signal_watch.h"
 #include "qt/qt_desktop.h"
 #include "windows.h"
 
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     plat::qt::QtDesktop desktop;
+    plat::qt::ExitSignalWatch exitSignals(desktop);
     return plat::RunProgram(desktop, argc, argv);
 }

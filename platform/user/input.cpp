@@ -235,14 +235,18 @@ bool pumpEvents(bool wait) {
     Core& c = core();
     bool any = false;
     Event e;
-    if (wait && c.input.empty() && backend().nextEvent(e, true)) {
-        c.input.push_back(e);
-        any = true;
+    if (wait && c.input.empty()) {
+        wakeForBackgroundWork();
+        if (backend().nextEvent(e, true)) {
+            c.input.push_back(e);
+            any = true;
+        }
     }
     while (backend().nextEvent(e, false)) {
         c.input.push_back(e);
         any = true;
     }
+    runBackgroundWork();
     return any;
 }
 
@@ -278,6 +282,7 @@ void runDueIconMenu() {
     sep.separator = true;
     menu.items.push_back(sep);
     menu.items.push_back(item("&Close", SC_CLOSE));
+    beforeModalUI();
     ++c.modalDepth;
     int cmd = backend().popupMenu(hwnd, menu, w->outer.topLeft());
     --c.modalDepth;

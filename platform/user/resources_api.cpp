@@ -142,6 +142,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hWnd, LPCRECT) {
     MenuTemplate t;
     t.name = m->name;
     t.items = m->items;
+    beforeModalUI();
     ++core().modalDepth;
     int id = backend().popupMenu(hWnd, t, {x, y});
     --core().modalDepth;

@@ -58,6 +58,7 @@ struct Core {
     bool leftDown = false;
     Point leftDownAt;  // where the left button went down
     std::array<bool, 256> keyDown{};
+    bool exitPosted = false;  // WM_CLOSE went to every window for a signal
 };
 
 Core& core();
@@ -121,6 +122,20 @@ bool pumpEvents(bool wait);
 void processInput();
 // The icon's system menu, when its time has come.
 void runDueIconMenu();
+
+// ---- Besides messages (background_work.cpp) ------------------------------
+// Before the loop waits: the backend wakes it when a settings flush is due.
+void wakeForBackgroundWork();
+// Every turn of a loop that takes events: flushes the settings writes that
+// are due and, once a signal asked the program to end and no modal loop
+// runs, posts WM_CLOSE to every window (WM_QUIT when there is none).
+void runBackgroundWork();
+// A modal loop of the backend (menu, message box, colour dialog) is about
+// to run, and the core's loop with it stands still: the settings writes
+// waiting go to the disk first.
+void beforeModalUI();
+// A signal asked the program to end: modal loops end as cancelled.
+bool exitRequested();
 
 // ---- Resources (resources_api.cpp) --------------------------------------
 // The cursor image behind a handle from LoadCursor, or null.
