@@ -85,7 +85,15 @@ void flushAtExit() { flushProfiles(); }
 
 void deferProfileWrites(std::uint32_t (*clock)()) {
     Cache& c = cache();
-    if (!c.clock) std::atexit(flushAtExit);
+    static bool atExit = false;
+    if (!clock) {
+        flushProfiles();
+        c.files.clear();
+        c.lastFlush.reset();
+    } else if (!atExit) {
+        atExit = true;
+        std::atexit(flushAtExit);
+    }
     c.clock = clock;
 }
 

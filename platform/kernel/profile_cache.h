@@ -42,7 +42,8 @@ struct ProfileEdit {
 };
 
 // From now on writes wait for their flush; `clock` gives milliseconds on the
-// desktop's clock (the virtual one on the headless desktop).
+// desktop's clock (the virtual one on the headless desktop). A null clock
+// flushes what waits and lets writes land at once again.
 void deferProfileWrites(std::uint32_t (*clock)());
 bool profileWritesDeferred();
 
