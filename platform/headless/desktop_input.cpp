@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/model_view.h"
 #include "headless/headless_desktop.h"
 #include "headless/scenario_errors.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace plat::headless {

@@ -12,7 +12,7 @@ void wakeForBackgroundWork() {
 
 void runBackgroundWork() {
     kernel::flushDueProfiles();
-    Core& c = core();
+    UserState& c = core();
     if (!kernel::exitRequested() || c.exitPosted || c.modalDepth > 0) return;
     // As the program's Exit command: every window is asked to close (the
     // modal loops have ended themselves already, see exitRequested()).
@@ -21,8 +21,6 @@ void runBackgroundWork() {
     for (HWND h : windows) PostMessage(h, WM_CLOSE, 0, 0);
     if (windows.empty()) PostQuitMessage(0);
 }
-
-void beforeModalUI() { kernel::flushProfiles(); }
 
 bool exitRequested() { return kernel::exitRequested(); }
 
