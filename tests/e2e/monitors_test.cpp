@@ -137,4 +137,46 @@ TEST_P(MonitorsTest, UnpluggingTheMonitorThatHoldsTheEyesBringsThemOntoTheOther)
     }));
 }
 
+// What worked on one screen keeps working across two: a drag over the seam,
+// and pupils that look at the pointer on the other monitor.
+TEST_P(MonitorsTest, DraggedOverTheSeamTheEyesFollowAndLookBackAtTheOtherMonitor) {
+    startOn(kLShape);
+    auto& run = startRavireda(placed(1700, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect before = clientArea(w);
+
+    x().moveTo({before.x + before.width / 4, before.y + before.height / 4});  // on the left eyeball
+    x().press(1);
+    // Once the window follows, it keeps its distance to the pointer all the
+    // way over the seam onto the second monitor.
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        x().moveBy(2, 0);
+        return clientArea(w).x != before.x;
+    })) << "the window does not follow the pointer";
+    int last = -1;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        int now = clientArea(w).x;
+        bool caughtUp = now == last;
+        last = now;
+        return caughtUp;
+    }));
+    int grip = x().pointer().x - clientArea(w).x;
+    for (int i = 0; i < 20; ++i) x().moveBy(20, 0);
+    bool followed = xh::XProbe::waitFor([&] { return clientArea(w).x == x().pointer().x - grip; });
+    x().release(1);
+    xh::XRect after = clientArea(w);
+    EXPECT_TRUE(followed) << "dragged to " << after << " from " << before << ", the pointer at " << x().pointer().x;
+    EXPECT_TRUE(within(outerArea(w), rectOf(kLShape[1]))) << outerArea(w);
+    EXPECT_TRUE(waitForSetting("XPOS", std::to_string(outerArea(w).x)));
+
+    x().moveTo({300, before.center().y});
+    auto looksLeft = [&](int eye) {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, eye).dx < -4;
+    };
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksLeft(0) && looksLeft(1); }, 5s))
+        << "the pupils do not look at the pointer on the other monitor";
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoMonitors, MonitorsTest, ::testing::Values(true, false), desktopName);
