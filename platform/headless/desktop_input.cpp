@@ -81,6 +81,14 @@ bool HeadlessDesktop::queueResize(Size size) {
     return true;
 }
 
+void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
+    Pending p = next(Event::Type::MonitorsChanged, kInputSpacing);
+    Size screen = screenOf(monitors);
+    p.pointer = {std::min(p.pointer.x, screen.width - 1), std::min(p.pointer.y, screen.height - 1)};
+    p.monitors = monitors;
+    queue_.push_back(p);
+}
+
 void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
     if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
 }
@@ -100,6 +108,10 @@ bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     queue_.pop_front();
     pointer_ = p.pointer;
     std::copy(p.buttons, p.buttons + 3, buttons_);
+    if (p.monitors) {
+        monitors_ = *p.monitors;
+        screen_ = screenOf(monitors_);
+    }
     clock_ = std::max(clock_, p.event.time);
     event = p.event;
     if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);

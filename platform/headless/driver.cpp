@@ -117,6 +117,7 @@ bool ScenarioDriver::act(const Step& step) {
         case StepKind::Resize:
             if (!d.queueResize(step.size)) throw ScenarioError(step.line, "resize: the program has no window");
             break;
+        case StepKind::Relayout: d.queueMonitors(step.monitors); break;
         case StepKind::Wait:
             d.advanceClock(static_cast<std::uint32_t>(step.count));
             return true;

@@ -35,7 +35,9 @@ public:
     static constexpr std::uint32_t kStartTime = 1000;   // ms, the clock's first reading
     static constexpr std::uint32_t kInputSpacing = 10;  // ms between two input events
 
-    explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {});
+    // Without `monitors`, one monitor shows the whole screen; with them, the
+    // screen is their bounding box.
+    explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {}, std::vector<Monitor> monitors = {});
 
     void setScript(Script* script) { script_ = script; }
     FrameLook frameLook() const { return look_; }
@@ -50,6 +52,9 @@ public:
     bool queueSysCommand(SysAction action);
     // The main window's frame dragged to the outer size `size`; false without a window.
     bool queueResize(Size size);
+    // Monitors plugged, unplugged or moved: the screen becomes their bounding
+    // box (the pointer stays on it) and the core is told.
+    void queueMonitors(const std::vector<Monitor>& monitors);
     void advanceClock(std::uint32_t ms) { clock_ += ms; }
     bool hasQueuedInput() const { return !queue_.empty(); }
 
@@ -76,8 +81,9 @@ public:
 
     // ---- Backend
     Size screenSize() override { return screen_; }
+    std::vector<Monitor> monitors() override { return monitors_; }
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override { return clock_; }
 
     void windowCreated(HWND hwnd) override;
@@ -106,6 +112,7 @@ private:
         bool toActive = false;      // its window is the active one
         Point pointer;              // the pointer once the event is taken
         bool buttons[3] = {false, false, false};
+        std::optional<std::vector<Monitor>> monitors;  // the desktop's once the event is taken
     };
     static int index(MouseButton b) { return static_cast<int>(b); }
     // The state the next queued event starts from.
@@ -130,6 +137,7 @@ private:
     };
 
     Size screen_;
+    std::vector<Monitor> monitors_;
     FrameLook look_;
     Script* script_ = nullptr;
     std::uint32_t clock_ = kStartTime;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
     // The desktop outlives main: the platform's state, torn down at exit,
     // may still refer to it.
-    static HeadlessDesktop desktop(scenario.screen, FrameLook{scenario.border, scenario.caption});
+    static HeadlessDesktop desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}, scenario.monitors);
     ScenarioDriver driver(scenario, desktop, dir);
     desktop.setScript(&driver);
 

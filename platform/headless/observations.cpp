@@ -59,6 +59,7 @@ void ScenarioDriver::printPixel(Point p) {
     std::string where = px.source == ScreenPixel::Source::Desktop   ? std::string("desktop")
                         : px.source == ScreenPixel::Source::Frame   ? "frame " + std::to_string(px.number)
                         : px.source == ScreenPixel::Source::Overlay ? px.overlay
+                        : px.source == ScreenPixel::Source::Nowhere ? std::string("nowhere")
                                                                     : "window " + std::to_string(px.number);
     emitLine("pixel " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + hex(px.rgb, 6) + " " + where);
 }

@@ -1,7 +1,9 @@
 #include "headless/scenario.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -87,10 +89,53 @@ private:
 
     Point point(std::size_t i) {
         Point p{number(i, -32768, 32767, "x"), number(i + 1, -32768, 32767, "y")};
-        if (!Rect::fromSize({0, 0}, s_.screen).contains(p))
+        if (!Rect::fromSize({0, 0}, screenNow_).contains(p))
             fail("point " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the " +
-                 std::to_string(s_.screen.width) + "x" + std::to_string(s_.screen.height) + " screen");
+                 std::to_string(screenNow_.width) + "x" + std::to_string(screenNow_.height) + " screen");
         return p;
+    }
+
+    // WxH+X+Y, all at least 0 (1 for the size).
+    Rect geometry(const std::string& word, const char* what) {
+        int w = 0, h = 0, x = 0, y = 0;
+        char tail = 0;
+        if (std::sscanf(word.c_str(), "%dx%d+%d+%d%c", &w, &h, &x, &y, &tail) != 4 || w < 1 || h < 1 || x < 0 ||
+            y < 0 || w > kMaxScreenSide || h > kMaxScreenSide || x > kMaxScreenSide || y > kMaxScreenSide)
+            fail(std::string(what) + " '" + word + "' is not WxH+X+Y");
+        return Rect::fromSize({x, y}, {w, h});
+    }
+
+    // monitors|relayout WxH+X+Y[*] [work WxH+X+Y] ...
+    std::vector<Monitor> monitorList(const std::string& verb) {
+        std::string usage = verb + " WxH+X+Y[*] [work WxH+X+Y] ... (* marks the primary monitor)";
+        if (words_.size() < 2) fail("usage: " + usage);
+        std::vector<Monitor> list;
+        for (std::size_t i = 1; i < words_.size(); ++i) {
+            std::string word = words_[i];
+            if (lower(word) == "work") {
+                if (list.empty() || i + 1 >= words_.size()) fail("usage: " + usage);
+                Rect work = geometry(words_[++i], "work area");
+                if (work.intersected(list.back().rect) != work)
+                    fail("work area '" + words_[i] + "' is not within its monitor");
+                list.back().work = work;
+                continue;
+            }
+            bool primary = !word.empty() && word.back() == '*';
+            if (primary) word.pop_back();
+            Monitor m;
+            m.rect = m.work = geometry(word, "monitor");
+            m.primary = primary;
+            list.push_back(m);
+        }
+        int primaries = 0;
+        for (const Monitor& m : list) primaries += m.primary ? 1 : 0;
+        if (primaries > 1) fail("more than one primary monitor");
+        if (primaries == 0) list.front().primary = true;
+        Size screen = screenOf(list);
+        if (screen.width > kMaxScreenSide || screen.height > kMaxScreenSide)
+            fail("the monitors make a screen larger than " + std::to_string(kMaxScreenSide) + "x" +
+                 std::to_string(kMaxScreenSide));
+        return list;
     }
 
     MouseButton button(std::size_t i) {
@@ -282,7 +327,17 @@ private:
         if (n == "screen") {
             setupStep();
             expectArgs(2, 2, "screen W H");
+            if (!s_.monitors.empty()) fail("screen: the monitors set the screen already");
             s_.screen = {number(1, 1, kMaxScreenSide, "width"), number(2, 1, kMaxScreenSide, "height")};
+            screenNow_ = s_.screen;
+        } else if (n == "monitors") {
+            setupStep();
+            s_.monitors = monitorList("monitors");
+            s_.screen = screenNow_ = screenOf(s_.monitors);
+        } else if (n == "relayout") {
+            std::vector<Monitor> list = monitorList("relayout");
+            screenNow_ = screenOf(list);
+            add(StepKind::Relayout).monitors = std::move(list);
         } else if (n == "frame") {
             setupStep();
             expectArgs(2, 2, "frame BORDER CAPTION");
@@ -397,6 +452,7 @@ private:
     int lineNo_ = 0;
     std::vector<std::string> words_;
     Scenario s_;
+    Size screenNow_ = s_.screen;  // the screen where the step being read runs
 };
 
 }  // namespace
@@ -423,6 +479,7 @@ const char* stepName(StepKind kind) {
         case StepKind::Key: return "key";
         case StepKind::Sys: return "sys";
         case StepKind::Resize: return "resize";
+        case StepKind::Relayout: return "relayout";
         case StepKind::Wait: return "wait";
         case StepKind::Answer: return "answer";
         case StepKind::Screenshot: return "screenshot";
@@ -460,6 +517,12 @@ std::vector<std::string> splitWords(const std::string& line) {
         if (i < n && line[i] == '#') break;
     }
     return words;
+}
+
+Size screenOf(const std::vector<Monitor>& monitors) {
+    Size s;
+    for (const Monitor& m : monitors) s = {std::max(s.width, m.rect.right), std::max(s.height, m.rect.bottom)};
+    return s;
 }
 
 Scenario parseScenario(const std::string& text) { return Parser(text).parse(); }

@@ -22,6 +22,7 @@ enum class StepKind {
     Key,        // key (a VK_ code)
     Sys,        // sysCommand
     Resize,     // size
+    Relayout,   // monitors: the desktop's new set of monitors
     // time
     Wait,       // count (milliseconds)
     // answers to modal UI
@@ -68,6 +69,7 @@ struct Step {
     COLORREF color = 0;         // colour answer
     bool cancelled = false;     // colour answer "cancel"
     std::vector<int> keys;      // colour answer by keys (VK codes)
+    std::vector<Monitor> monitors;
     std::string text;
 };
 
@@ -87,7 +89,8 @@ struct SetupFile {
 constexpr int kMaxScreenSide = 8192;
 
 struct Scenario {
-    Size screen{1024, 768};
+    Size screen{1024, 768};      // with monitors: their bounding box
+    std::vector<Monitor> monitors;  // empty: one monitor that shows the whole screen
     int border = 4;
     int caption = 18;
     int showCommand = 1;  // SW_SHOWNORMAL
@@ -95,6 +98,9 @@ struct Scenario {
     std::vector<SetupFile> files;
     std::vector<Step> steps;  // run steps, in order; an `end` step is the last if present
 };
+
+// The screen a set of monitors makes: from (0, 0) to their right and bottom edges.
+Size screenOf(const std::vector<Monitor>& monitors);
 
 // Parses a whole scenario. Throws ScenarioSyntaxError with the line of the
 // first problem.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "res/resources.h"
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -222,6 +223,7 @@ void handleEvent(const Event& e) {
         case Event::Type::Expose:
             if (Window* w = c.windows.find(e.hwnd)) invalidateAll(*w, true);
             break;
+        case Event::Type::MonitorsChanged: monitorsChanged(); break;
         case Event::Type::Wake:
         case Event::Type::DialogCommand:  // no dialog is open any more
             break;

@@ -185,7 +185,7 @@ std::optional<PixelLine> ParsePixelLine(const std::string& line) {
     p.rgb = static_cast<std::uint32_t>(std::stoul(color, nullptr, 16));
     if (p.source == "frame" || p.source == "window") {
         if (!(in >> p.window)) return std::nullopt;
-    } else if (p.source != "desktop") {
+    } else if (p.source != "desktop" && p.source != "nowhere") {
         return std::nullopt;
     }
     return p;

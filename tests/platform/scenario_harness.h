@@ -68,7 +68,7 @@ struct PixelLine {
     int x = 0;
     int y = 0;
     std::uint32_t rgb = 0;  // 0xRRGGBB
-    std::string source;     // "desktop", "frame" or "window"
+    std::string source;     // "desktop", "frame", "window" or "nowhere" (no monitor shows it)
     int window = 0;         // window number for frame and window
 };
 std::optional<PixelLine> ParsePixelLine(const std::string& line);

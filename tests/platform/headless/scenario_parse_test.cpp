@@ -103,6 +103,25 @@ TEST(ScenarioParse, DefaultsWithoutSetup) {
     EXPECT_TRUE(s.steps.empty());
 }
 
+TEST(ScenarioParse, MonitorsSetTheScreenAndMayChangeWhileTheProgramRuns) {
+    Scenario s = parseScenario("monitors 1920x1080+0+0 1280x720+1920+0* work 1280x690+1920+30\n"
+                               "move 3199 10\n"
+                               "relayout 800x600+0+100\n");
+    EXPECT_EQ(s.screen, (Size{3200, 1080}));
+    ASSERT_EQ(s.monitors.size(), 2u);
+    EXPECT_EQ(s.monitors[0].rect, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(s.monitors[0].work, s.monitors[0].rect);
+    EXPECT_FALSE(s.monitors[0].primary);
+    EXPECT_EQ(s.monitors[1].rect, (Rect{1920, 0, 3200, 720}));
+    EXPECT_EQ(s.monitors[1].work, (Rect{1920, 30, 3200, 720}));
+    EXPECT_TRUE(s.monitors[1].primary);
+    ASSERT_EQ(s.steps.size(), 2u);
+    ASSERT_EQ(s.steps[1].kind, StepKind::Relayout);
+    ASSERT_EQ(s.steps[1].monitors.size(), 1u);
+    EXPECT_EQ(s.steps[1].monitors[0].rect, (Rect{0, 100, 800, 700}));
+    EXPECT_TRUE(s.steps[1].monitors[0].primary) << "the first one, when none is marked";
+}
+
 TEST(ScenarioParse, WordsQuotesAndComments) {
     EXPECT_EQ(splitWords("  a\tb  \"c d\"e # f g"), (std::vector<std::string>{"a", "b", "c de"}));
     EXPECT_EQ(splitWords("print \"# not a comment\""), (std::vector<std::string>{"print", "# not a comment"}));
@@ -144,12 +163,26 @@ TEST(ScenarioParse, ErrorsNameTheirLine) {
         {"screen 8193 100\n", 1, "width 8193 is out of range (1 to 8192)"},
         {"screen 100 16384\n", 1, "height 16384 is out of range (1 to 8192)"},
         {"screen 0 100\n", 1, "out of range"},
+        {"monitors 8000x100+0+0 500x100+8000+0\n", 1, "larger than 8192x8192"},
         {"\n\nfile a.ini\n[X]\n", 3, "no 'end' line"},
         {"file ../a.ini\nend\n", 1, "plain file name"},
         {"show 12\n", 1, "out of range"},
         {"lock now\n", 1, "usage: lock"},
         {"dump 1\n", 1, "usage: dump"},
         {"end now\n", 1, "usage: end"},
+        {"monitors\n", 1, "usage: monitors"},
+        {"monitors 100x100\n", 1, "is not WxH+X+Y"},
+        {"monitors 100x100+0+0 50x50+-5+0\n", 1, "is not WxH+X+Y"},
+        {"monitors 0x100+0+0\n", 1, "is not WxH+X+Y"},
+        {"monitors work 10x10+0+0\n", 1, "usage: monitors"},
+        {"monitors 100x100+0+0 work 100x90+0+20\n", 1, "not within its monitor"},
+        {"monitors 100x100+0+0* 100x100+100+0*\n", 1, "more than one primary"},
+        {"monitors 100x100+0+0\nscreen 10 10\n", 2, "the monitors set the screen"},
+        {"monitors 100x100+0+0 50x50+100+0\nmove 150 0\n", 2, "outside the 150x100 screen"},
+        {"monitors 100x100+0+0 50x50+100+0\nmove 120 20\nrelayout 100x100+0+0\nmove 120 20\n", 4,
+         "outside the 100x100 screen"},
+        {"move 1 1\nmonitors 100x100+0+0\n", 2, "setup step 'monitors' after the first run step"},
+        {"relayout 100x100+0+0 work 1x1+200+0\n", 1, "not within its monitor"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);

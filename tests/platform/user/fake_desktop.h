@@ -36,7 +36,9 @@ public:
     plat::FrameExtents frameFor(DWORD style, DWORD) override {
         return (style & (WS_CAPTION | WS_THICKFRAME)) ? frame : plat::FrameExtents{};
     }
-    plat::Point defaultPosition(plat::Size, int index) override { return {30 + 20 * index, 40 + 20 * index}; }
+    plat::Point defaultPosition(plat::Size, int index, const plat::Rect&) override {
+        return {30 + 20 * index, 40 + 20 * index};
+    }
     std::uint32_t now() override { return clock; }
     void windowCreated(HWND) override {}
     void windowDestroyed(HWND) override {}
