@@ -146,6 +146,12 @@ public:
     // clock), so that a deferred action of the core runs on time. A virtual
     // desktop whose clock moves only by its script may ignore it.
     virtual void requestWake(std::uint32_t timeMs) { (void)timeMs; }
+    // Work the user does not see (a settings flush) is due at `timeMs`: a
+    // waiting nextEvent() should return by then. A virtual desktop honours
+    // it too: when the program waits with no input queued, its clock first
+    // moves on to that time, as a real clock would while the user does
+    // nothing.
+    virtual void requestBackgroundWake(std::uint32_t timeMs) { requestWake(timeMs); }
 
     // ---- Modal UI; each returns when the user has answered ----
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;

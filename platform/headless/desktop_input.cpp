@@ -3,6 +3,7 @@
 // events as the core takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
+#include <utility>
 
 #include "core/model_view.h"
 #include "headless/headless_desktop.h"
@@ -87,7 +88,19 @@ void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
     queue_.push_back(p);
 }
 
+void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
+    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+}
+
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
+    // Asked for again before every wait that needs it.
+    std::optional<std::uint32_t> wake = std::exchange(backgroundWake_, std::nullopt);
+    if (queue_.empty() && wait && wake) {
+        // The program sleeps until its work is due before the answerer
+        // makes the next input.
+        clock_ = std::max(clock_, *wake);
+        return false;
+    }
     if (queue_.empty() && wait && answerer_) answerer_->runUntilInput();
     if (queue_.empty()) return false;
     Pending p = queue_.front();

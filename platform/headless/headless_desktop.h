@@ -87,6 +87,7 @@ public:
     bool nextEvent(Event& event, bool wait) override;
     void grabPointer(HWND hwnd) override { grab_ = hwnd; }
     void releasePointer() override { grab_ = nullptr; }
+    void requestBackgroundWake(std::uint32_t timeMs) override;
 
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
     void beep(UINT type) override;
@@ -135,6 +136,7 @@ private:
     bool buttons_[3] = {false, false, false};
     HWND grab_ = nullptr;
     std::deque<Pending> queue_;
+    std::optional<std::uint32_t> backgroundWake_;
     std::map<HWND, int> numbers_;  // live windows
     int created_ = 0;
     std::vector<OpenDialog> dialogs_;

@@ -3,14 +3,13 @@
 // ran to its end, 2 bad usage or a syntax error, 3 the scenario failed while
 // running.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "core/entry.h"
 #include "headless/headless_desktop.h"
+#include "kernel/atomic_file.h"
 #include "scenario/driver.h"
 #include "scenario/lock_holder.h"
 #include "scenario/report.h"
@@ -60,17 +59,16 @@ int main(int argc, char** argv) {
     }
     if (scenarioPath.empty()) return usage();
 
-    std::ifstream in(scenarioPath, std::ios::binary);
-    if (!in) {
-        complain(scenarioPath, 0, "cannot read the scenario");
+    // Never blocks on a FIFO; a directory or a device is no scenario.
+    std::string text;
+    if (plat::kernel::readWholeFile(scenarioPath, text) != plat::kernel::ReadResult::Ok) {
+        complain(scenarioPath, 0, "cannot read the scenario: not a regular file that can be read");
         return kExitUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     Scenario scenario;
     try {
-        scenario = parseScenario(text.str());
+        scenario = parseScenario(text);
     } catch (const ScenarioSyntaxError& e) {
         complain(scenarioPath, e.line(), e.what());
         return kExitUsage;

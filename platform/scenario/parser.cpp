@@ -105,7 +105,7 @@ Rect Parser::geometry(const std::string& word, const char* what) const {
     int w = 0, h = 0, x = 0, y = 0;
     char tail = 0;
     if (std::sscanf(word.c_str(), "%dx%d+%d+%d%c", &w, &h, &x, &y, &tail) != 4 || w < 1 || h < 1 || x < 0 ||
-        y < 0 || w > 16384 || h > 16384 || x > 16384 || y > 16384)
+        y < 0 || w > kMaxScreenSide || h > kMaxScreenSide || x > kMaxScreenSide || y > kMaxScreenSide)
         fail(std::string(what) + " '" + word + "' is not WxH+X+Y");
     return Rect::fromSize({x, y}, {w, h});
 }
@@ -134,7 +134,9 @@ std::vector<Monitor> Parser::monitorList(const std::string& usage) const {
     if (primaries > 1) fail("more than one primary monitor");
     if (primaries == 0) list.front().primary = true;
     Size screen = screenOf(list);
-    if (screen.width > 16384 || screen.height > 16384) fail("the monitors make a screen larger than 16384x16384");
+    if (screen.width > kMaxScreenSide || screen.height > kMaxScreenSide)
+        fail("the monitors make a screen larger than " + std::to_string(kMaxScreenSide) + "x" +
+             std::to_string(kMaxScreenSide));
     return list;
 }
 

@@ -87,6 +87,10 @@ struct SetupFile {
     std::vector<std::string> lines;
 };
 
+// The largest virtual screen, each way: 8192 x 8192 is a 256 MB picture
+// (and as much again for a screenshot), bigger than any real screen yet.
+constexpr int kMaxScreenSide = 8192;
+
 struct Scenario {
     Size screen{1024, 768};      // with monitors: their bounding box
     std::vector<Monitor> monitors;  // empty: one monitor that shows the whole screen

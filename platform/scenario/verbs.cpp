@@ -10,7 +10,7 @@ namespace {
 
 void readScreen(Parser& p, const Verb&) {
     if (!p.scenario().monitors.empty()) p.fail("screen: the monitors set the screen already");
-    p.scenario().screen = {p.number(1, 1, 16384, "width"), p.number(2, 1, 16384, "height")};
+    p.scenario().screen = {p.number(1, 1, kMaxScreenSide, "width"), p.number(2, 1, kMaxScreenSide, "height")};
     p.setScreen(p.scenario().screen);
 }
 

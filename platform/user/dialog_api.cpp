@@ -107,7 +107,15 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     std::vector<Event> later;
     while (!dialog.ended) {
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        if (exitRequested()) {
+            // The program is asked to end: the dialog ends as cancelled,
+            // whatever its procedure would make of IDCANCEL.
+            dialog.ended = true;
+            dialog.result = IDCANCEL;
+            break;
+        }
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {

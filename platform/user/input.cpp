@@ -234,14 +234,18 @@ bool pumpEvents(bool wait) {
     UserState& c = core();
     bool any = false;
     Event e;
-    if (wait && c.input.empty() && backend().nextEvent(e, true)) {
-        c.input.push_back(e);
-        any = true;
+    if (wait && c.input.empty()) {
+        wakeForBackgroundWork();
+        if (backend().nextEvent(e, true)) {
+            c.input.push_back(e);
+            any = true;
+        }
     }
     while (backend().nextEvent(e, false)) {
         c.input.push_back(e);
         any = true;
     }
+    runBackgroundWork();
     return any;
 }
 

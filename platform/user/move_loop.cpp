@@ -2,6 +2,7 @@
 // loop does not run meanwhile.
 #include <vector>
 
+#include "kernel/profile_cache.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -47,7 +48,10 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     while (!done) {
         if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) break;
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        // Asked to end by a signal: the window stays where it is now.
+        if (exitRequested()) break;
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {
@@ -87,6 +91,8 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     backend().releasePointer();
     if (oldCapture) backend().grabPointer(oldCapture);
     c.input.insert(c.input.begin(), later.begin(), later.end());
+    // The drag is over: its place goes to the disk now.
+    kernel::flushProfiles();
 }
 
 }  // namespace plat::user

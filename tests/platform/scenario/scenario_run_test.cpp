@@ -3,6 +3,8 @@
 // as `msg WINDOW WM_NAME WPARAM LPARAM`, paints a red ellipse inset 10
 // pixels in its client area with a 3-pixel blue arc (the upper half of an
 // ellipse inset 20), and nothing else.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -286,6 +288,42 @@ TEST(ScenarioRun, ASecondCopyShowsItsMessageBox) {
     std::vector<std::string> got(r.lines.begin() + at, r.lines.begin() + std::min<std::size_t>(r.lines.size(), at + 6));
     EXPECT_EQ(got, expected) << r.out;
     EXPECT_TRUE(r.linesStartingWith("msg ").empty());
+}
+
+// A lock file that cannot even be tried (here a directory stands at its
+// name) is not another copy: the program says so on stderr and runs.
+TEST(ScenarioRun, ALockThatCannotBeTriedIsToldAndTheProgramRunsAlone) {
+    ScenarioResult r = scenario::NewRun();
+    const std::string lock = r.dir + "/run/ravireda.lock";
+    std::filesystem::create_directories(lock);
+    const std::string text = std::filesystem::path(r.dir).parent_path().string() + "/scenario.txt";
+    std::ofstream(text) << kAppIni << "dump\n";
+    scenario::RunCommand(r, {scenario::TestAppExe(), text, "--out", r.dir});
+    expectRan(r);
+    EXPECT_TRUE(r.linesStartingWith("messagebox ").empty()) << r.out;
+    EXPECT_TRUE(r.firstLineStartingWith("window 1 ")) << r.out;
+    EXPECT_NE(r.err.find("cannot take the instance lock " + std::filesystem::canonical(lock).string() + ": Is a directory"),
+              std::string::npos)
+        << r.err;
+}
+
+// The scenario must be a regular file that can be read: anything else is a
+// usage error before anything runs, and a FIFO does not block the driver.
+TEST(ScenarioRun, AScenarioPathThatIsNoReadableFileIsAUsageError) {
+    ScenarioResult r = scenario::NewRun();
+    const std::string base = std::filesystem::path(r.dir).parent_path().string();
+    std::filesystem::create_directory(base + "/adir");
+    ASSERT_EQ(mkfifo((base + "/fifo").c_str(), 0600), 0);
+    for (const std::string name : {"adir", "fifo", "missing"}) {
+        SCOPED_TRACE(name);
+        ScenarioResult run = scenario::NewRun();
+        scenario::RunCommand(run, {scenario::TestAppExe(), base + "/" + name, "--out", run.dir});
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(base + "/" + name + ": cannot read the scenario"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(run.dir));
+    }
 }
 
 TEST(ScenarioRun, AnUnansweredMessageBoxIsAnErrorNotAHang) {

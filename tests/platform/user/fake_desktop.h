@@ -30,6 +30,7 @@ public:
     std::vector<HWND> grabs;
     std::vector<plat::DialogView> dialogs;  // opened
     int dialogsClosed = 0;
+    std::vector<std::uint32_t> backgroundWakes;  // times asked for by requestBackgroundWake
 
     plat::Size screenSize() override { return screen; }
     plat::FrameExtents frameFor(DWORD style, DWORD) override {
@@ -55,6 +56,7 @@ public:
         events.pop_front();
         return true;
     }
+    void requestBackgroundWake(std::uint32_t timeMs) override { backgroundWakes.push_back(timeMs); }
     void grabPointer(HWND hwnd) override { grabs.push_back(hwnd); }
     void releasePointer() override {}
     int messageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
