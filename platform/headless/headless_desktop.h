@@ -27,8 +27,8 @@ public:
     // screen is their bounding box.
     explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {}, std::vector<Monitor> monitors = {});
 
-    // Without an answerer the desktop makes no input and modal UI throws
-    // std::logic_error.
+    // Without an answerer the desktop makes no input, and a message box, a
+    // popup menu or the colour dialog throws std::logic_error.
     void setAnswerer(Answerer* answerer) { answerer_ = answerer; }
     FrameLook frameLook() const { return look_; }
 
