@@ -1,5 +1,7 @@
 #include "qt/painted_mask.h"
 
+#include <cstring>
+
 namespace plat::qt {
 
 bool PaintedMask::update(const Surface& surface, const Rect& changed) {
@@ -9,8 +11,10 @@ bool PaintedMask::update(const Surface& surface, const Rect& changed) {
         width_ = surface.width();
         height_ = surface.height();
         painted_.assign(static_cast<std::size_t>(width_) * height_, 0);
-        area = surface.bounds();
     }
+    if (resized || cleared_) area = surface.bounds();
+    else if (paintedBefore(area)) return false;
+    cleared_ = false;
     bool differs = resized;
     for (int y = area.top; y < area.bottom; ++y) {
         const std::uint32_t* row = surface.row(y);
@@ -26,9 +30,18 @@ bool PaintedMask::update(const Surface& surface, const Rect& changed) {
     return differs;
 }
 
+bool PaintedMask::paintedBefore(const Rect& area) const {
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint8_t* row = painted_.data() + static_cast<std::size_t>(y) * width_ + area.left;
+        if (std::memchr(row, 0, static_cast<std::size_t>(area.width())) != nullptr) return false;
+    }
+    return true;
+}
+
 void PaintedMask::reset() {
     width_ = -1;
     height_ = -1;
+    cleared_ = false;
     painted_.clear();
 }
 

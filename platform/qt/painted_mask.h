@@ -2,6 +2,12 @@
 // given to the X server, so that the shape is sent again only when the
 // painted outline changed (a wink, a resize, a repaint) and not when a
 // pupil moved inside its eyeball.
+//
+// Drawing only ever paints pixels; a pixel becomes see-through again only
+// when the whole surface is cleared (the window is shown, changes state or
+// size). So a change that lies wholly on pixels painted before cannot
+// change the outline, and is not looked at, until the owner says the
+// surface was cleared.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +21,21 @@ namespace plat::qt {
 class PaintedMask {
 public:
     // Compares the painted pixels of `surface` inside `changed` (surface
-    // coordinates) with the remembered ones and takes them over. True when
-    // any differs, or the size changed (then the whole mask is taken).
+    // coordinates) with the remembered ones and takes them over; after a
+    // clear or a change of size, all of them. True when any differs.
     bool update(const Surface& surface, const Rect& changed);
+    // The surface was cleared: the next update compares all of it.
+    void surfaceCleared() { cleared_ = true; }
     // Forgets everything: the next update reports a change.
     void reset();
 
 private:
+    // Whether every pixel of `area` was painted at the last update.
+    bool paintedBefore(const Rect& area) const;
+
     int width_ = -1;
     int height_ = -1;
+    bool cleared_ = false;
     std::vector<std::uint8_t> painted_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <chrono>
@@ -126,16 +127,18 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     x11_.flush();
 }
 
-void QtDesktop::windowChanged(const WindowView& view, unsigned) {
+void QtDesktop::windowChanged(const WindowView& view, unsigned changes) {
     auto it = windows_.find(view.hwnd);
-    if (it != windows_.end()) it->second.dirty = true;
+    if (it == windows_.end()) return;
+    it->second.dirty = true;
+    // Showing, a change of state and a new size clear the surface.
+    if (changes & (kChangeVisibility | kChangeState | kChangeGeometry)) it->second.shape.surfaceCleared();
 }
 
 void QtDesktop::surfaceUpdated(const WindowView& view, const Rect& rect) {
     auto it = windows_.find(view.hwnd);
     if (it == windows_.end()) return;
     it->second.damage = it->second.damage.united(rect);
-    it->second.dirty = true;
 }
 
 void QtDesktop::checkWindowManager() {
@@ -151,7 +154,12 @@ void QtDesktop::checkWindowManager() {
 void QtDesktop::sync() {
     bool any = false;
     for (auto& [hwnd, s] : windows_) {
-        if (!s.dirty) continue;
+        if (!s.dirty) {
+            // Only pixels changed (what a tick drew): no need to look at the rest.
+            if (!s.damage.empty()) present(s);
+            any = any || !s.damage.empty();
+            continue;
+        }
         if (!any) checkWindowManager();
         any = true;
         apply(hwnd, s);
@@ -219,6 +227,16 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
     if (showing) w.setVisible(true);
     w.present(s.damage);
+    s.damage = {};
+    if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
+}
+
+void QtDesktop::present(Shown& s) {
+    NativeWindow& w = *s.native;
+    if (w.isVisible() && w.surface()) {
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage);
+        w.present(s.damage);
+    }
     s.damage = {};
 }
 
@@ -412,7 +430,7 @@ bool QtDesktop::take(Event& e) {
 }
 
 int QtDesktop::waitTimeout(std::uint32_t t) {
-    int timeout = pointer_->msUntilPoll(t);  // -1: no limit
+    int timeout = pointer_->msUntilDue(t);  // -1: no limit
     auto until = [&](std::uint32_t at) {
         int ms = due(t, at) ? 0 : static_cast<int>(at - t);
         timeout = timeout < 0 ? ms : std::min(timeout, ms);

@@ -58,7 +58,7 @@ private:
     struct Shown {
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
-        bool dirty = true;
+        bool dirty = true;                // the core's model changed since the last apply
         Rect damage;                      // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
@@ -90,6 +90,8 @@ private:
     // paint never leaves the screen.
     void sync();
     void apply(HWND hwnd, Shown& s);
+    // Puts the changed pixels on the screen; nothing else changed.
+    void present(Shown& s);
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
