@@ -5,9 +5,8 @@
 //
 // Drawing only ever paints pixels; a pixel becomes see-through again only
 // when the whole surface is cleared (the window is shown, changes state or
-// size). So a change that lies wholly on pixels painted before cannot
-// change the outline, and is not looked at, until the owner says the
-// surface was cleared.
+// size). So within a change only the pixels that were see-through are
+// looked at, until the owner says the surface was cleared.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +23,16 @@ public:
     // coordinates) with the remembered ones and takes them over; after a
     // clear or a change of size, all of them. True when any differs.
     bool update(const Surface& surface, const Rect& changed);
+    // The column bands of `area` that hold painted pixels as last updated,
+    // left to right; bands fewer than `minGap` columns apart are one.
+    // What lies between them is see-through and need not be shown.
+    std::vector<Rect> paintedParts(const Rect& area, int minGap) const;
     // The surface was cleared: the next update compares all of it.
     void surfaceCleared() { cleared_ = true; }
     // Forgets everything: the next update reports a change.
     void reset();
 
 private:
-    // Whether every pixel of `area` was painted at the last update.
-    bool paintedBefore(const Rect& area) const;
-
     int width_ = -1;
     int height_ = -1;
     bool cleared_ = false;

@@ -182,27 +182,32 @@ void PointerWatch::deliverRecorded() {
         // the next one is due, so a stream of motions wakes no one.
         if (!pacer_.due(now)) return;
         record_->read();
-        record_->listen(true);
+        // The pointer stood still meanwhile: the next motion is told at once.
+        if (!record_->hasNews()) record_->listen(true);
     }
     if (!record_->hasNews()) return;
     if (suspended_) {
         record_->takeNews();
+        record_->listen(true);
         return;
     }
     if (!pacer_.due(now)) {
         record_->listen(false);
         return;
     }
+    // In the order they happened: the pointer to where a button changed,
+    // the change, and at last to where the pointer is now.
     std::vector<ButtonChange> changes = record_->takeNews();
     Snapshot s = snapshot();
-    reportPosition(s);
     for (const ButtonChange& c : changes) {
         MouseButton button;
         if (!buttonOf(c.button, button)) continue;
         Snapshot at = s;
         at.position = c.at;
+        reportPosition(at);
         emitButton({button, c.press}, at);
     }
+    reportPosition(s);
     lastButtons_ = s.buttons;
     pacer_.handedOn(now);
     record_->listen(false);

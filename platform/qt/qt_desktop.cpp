@@ -26,6 +26,8 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// Qt's events are looked at without waiting at most this often.
+constexpr std::uint64_t kPumpGapNs = 1000000;
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
@@ -235,7 +237,8 @@ void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
         s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage);
-        w.present(s.damage);
+        // A pupil moved in each eye: the see-through gap between them stays behind.
+        for (const Rect& part : s.shape.paintedParts(s.damage)) w.present(part);
     }
     s.damage = {};
 }
@@ -445,12 +448,17 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
 }
 
 void QtDesktop::pump(bool wait, int timeoutMs) {
+    std::uint64_t t = steadyNs();
     if (wait) {
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
-    } else {
+        pumpedNs_ = steadyNs();
+    } else if (t - pumpedNs_ >= kPumpGapNs) {
+        // The program asks again and again while it draws a frame: Qt is
+        // looked at once, what came meanwhile waits for the next look.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumpedNs_ = t;
     }
     pointer_->deliver();
 }

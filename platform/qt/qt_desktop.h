@@ -116,6 +116,7 @@ private:
     QTimer wakeTimer_;
     std::optional<std::uint32_t> wakeAt_;
     std::uint64_t startNs_ = 0;
+    std::uint64_t pumpedNs_ = 0;  // when Qt's events were last looked at
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;

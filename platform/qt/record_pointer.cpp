@@ -4,6 +4,7 @@
 
 #include <xcb/record.h>
 #include <xcb/xcbext.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,40 @@ struct FreeReply {
 constexpr std::size_t kEventSize = 32;
 constexpr std::uint16_t kButtonMasks = 0x1F00;  // buttons 1 to 5
 constexpr std::uint8_t kFromServer = 0;         // recorded category of device events
+
+// The server sends what it recorded only when it sends anything to anyone,
+// or when a kilobyte of it waits: so that a motion is told at once, this
+// connection also takes a small event for every motion and button change
+// (raw events, where XInput 2 is offered, and pointer motions over the root
+// window, which a warp makes too). They only ring the bell: the recorded
+// events say where the pointer went.
+void selectDoorbell(xcb_connection_t* c, xcb_window_t root) {
+    std::uint32_t mask = XCB_EVENT_MASK_POINTER_MOTION;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    static const char kGeneric[] = "Generic Event Extension";
+    std::unique_ptr<xcb_query_extension_reply_t, FreeReply> generic(
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kGeneric - 1, kGeneric), nullptr));
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
+    if (!generic || !generic->present || !xinput || !xinput->present) return;
+    std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (!version || version->major_version < 2) return;
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } raw;
+    raw.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    raw.head.mask_len = 1;
+    raw.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    xcb_input_xi_select_events(c, root, 1, &raw.head);
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, int screen) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && it.rem > 1; ++i) xcb_screen_next(&it);
+    return it.data->root;
+}
 
 std::uint16_t maskOfButton(std::uint8_t button) {
     return button >= 1 && button <= 5 ? static_cast<std::uint16_t>(0x100u << (button - 1)) : 0;
@@ -53,7 +88,8 @@ std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, c
         xcb_record_query_version_reply(control, xcb_record_query_version(control, 1, 13), nullptr));
     if (!version) return nullptr;
 
-    xcb_connection_t* data = xcb_connect(nullptr, nullptr);
+    int screen = 0;
+    xcb_connection_t* data = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(data)) {
         xcb_disconnect(data);
         return nullptr;
@@ -78,6 +114,7 @@ std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, c
         xcb_disconnect(data);
         return nullptr;
     }
+    selectDoorbell(data, rootOf(data, screen));
     // Enabling answers with a stream of replies on the data connection,
     // which takes no other request from then on.
     xcb_record_enable_context_cookie_t cookie = xcb_record_enable_context(data, context);
@@ -102,8 +139,11 @@ RecordPointer::~RecordPointer() {
 
 void RecordPointer::read() {
     if (broken_) return;
-    void* reply = nullptr;
+    // The bells first: the first of them reads what waits in the socket,
+    // recorded blocks included.
+    for (xcb_generic_event_t* e = xcb_poll_for_event(data_); e; e = xcb_poll_for_queued_event(data_)) std::free(e);
     xcb_generic_error_t* error = nullptr;
+    void* reply = nullptr;
     while (xcb_poll_for_reply(data_, sequence_, &reply, &error) && reply) {
         std::unique_ptr<xcb_record_enable_context_reply_t, FreeReply> r(
             static_cast<xcb_record_enable_context_reply_t*>(reply));
@@ -114,6 +154,8 @@ void RecordPointer::read() {
                               changes_))
             news_ = true;
     }
+    // Anything that came meanwhile wakes the loop again, if listening.
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(data_)) std::free(e);
     std::free(error);
     if (error || xcb_connection_has_error(data_)) {
         // The server is gone or ended the recording: a closed socket would
