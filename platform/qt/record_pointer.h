@@ -1,7 +1,7 @@
 // The pointer as the X server's RECORD extension reports it: every motion
 // (a warp by another program and a motion made with XTest included) and
 // every button change, with the position, as device events on a connection
-// of our own. The connection is read on the program's own thread, from
+// of our own. The connections are read on the program's own thread, from
 // Qt's event loop, so nothing else wakes while the pointer is still, and
 // the pointer's position and buttons are known without asking the server.
 #pragma once
@@ -43,8 +43,8 @@ class RecordPointer {
 public:
     // Starts recording on a connection of its own to the display Qt uses;
     // `control` (Qt's connection) creates the recording context. Null when
-    // the server has no RECORD extension or refuses the context. `start`
-    // is where the pointer is now.
+    // the server has no RECORD extension, refuses the context or has no
+    // XInput 2 to ring the bell with. `start` is where the pointer is now.
     static std::unique_ptr<RecordPointer> start(xcb_connection_t* control, const PointerState& start);
     ~RecordPointer();
     RecordPointer(const RecordPointer&) = delete;
@@ -66,14 +66,16 @@ public:
     bool listening() const { return listening_; }
 
 private:
-    RecordPointer(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context, unsigned sequence,
-                  const PointerState& start);
+    RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* warpBell,
+                  std::uint32_t context, unsigned sequence, const PointerState& start);
 
     xcb_connection_t* control_;
-    xcb_connection_t* data_;
+    xcb_connection_t* data_;      // the recorded events, and raw events that make the server send them
+    xcb_connection_t* warpBell_;  // pointer motions over the root, for warps; may be null
     std::uint32_t context_;
     unsigned sequence_;  // of the request whose replies are the recorded data
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QSocketNotifier> warpNotifier_;
     bool listening_ = true;
     bool broken_ = false;
 
