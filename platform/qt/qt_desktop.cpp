@@ -453,6 +453,8 @@ void QtDesktop::pump(bool wait, int timeoutMs) {
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
+        // What another thread posted woke the loop, which left it for the next look.
+        QCoreApplication::sendPostedEvents();
         pumpedNs_ = steadyNs();
     } else if (t - pumpedNs_ >= kPumpGapNs) {
         // The program asks again and again while it draws a frame: Qt is
@@ -476,6 +478,9 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
             return false;
         }
         pointer_->pollIfDue(t);
+        // Posted since the last look: taken now, the wait would only hold it.
+        QCoreApplication::sendPostedEvents();
+        pointer_->deliver();
         if (take(e)) return true;
         pump(true, waitTimeout(now()));
         checkGeometries();
