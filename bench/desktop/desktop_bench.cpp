@@ -6,7 +6,9 @@
 // to the moved pupils on the screen, and the peak memory. The clients take
 // turns, round after round; the figures are the medians over the rounds.
 //
-//   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record]
+//   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]
+//
+// --binary runs another build of Ravireda (an older one, to compare).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,6 +41,7 @@ struct Options {
     double stillSeconds = 10;  // pointer still
     bool windowManager = true;
     bool record = true;        // Ravireda may record the pointer
+    std::string binary = RAVIREDA_BINARY;
 };
 
 // Where the clients' windows go: the client area, 240 x 180, in the
@@ -180,7 +183,7 @@ public:
                                                 {"HEIGHT", std::to_string(kClient.height + frame_.top + frame_.bottom)}});
         xh::Environment env;
         if (!options_.record) env.emplace("RAVIREDA_NO_RECORD", std::string(1, '1'));
-        run_ = std::make_unique<xh::RaviredaRun>(RAVIREDA_BINARY, session, dirs, env);
+        run_ = std::make_unique<xh::RaviredaRun>(options_.binary, session, dirs, env);
         auto w = run_->waitForWindow(x);
         if (!w) return std::nullopt;
         return waitForPupils(x, *w);
@@ -286,6 +289,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (!std::strcmp(argv[i], "--still-seconds") && number(o.stillSeconds)) continue;
         else if (!std::strcmp(argv[i], "--no-wm")) o.windowManager = false;
         else if (!std::strcmp(argv[i], "--no-record")) o.record = false;
+        else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) o.binary = argv[++i];
         else return false;
     }
     return o.rounds > 0;
@@ -296,7 +300,9 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]\n",
+                     argv[0]);
         return 2;
     }
     xh::SessionOptions so;
