@@ -222,7 +222,9 @@ void PointerWatch::deliverRaw() {
     }
     if (!motionSeen_ && transitions_.empty()) return;
     auto now = FramePacer::Clock::now();
-    if (!pacer_.due(now)) return;
+    // A button is told at once: the query below says where it happened,
+    // which would be wrong by the motions of a frame.
+    if (transitions_.empty() && !pacer_.due(now)) return;
     Snapshot s = query();
     reportPosition(s);
     std::vector<Transition> transitions;

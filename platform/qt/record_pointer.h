@@ -34,8 +34,9 @@ struct ButtonChange {
 
 // Applies the device events in `data` (the payload of one recorded block:
 // whole 32-byte events, MotionNotify, ButtonPress and ButtonRelease) to
-// `state`, and adds the button changes to `changes` in order. Other events
-// are skipped. True when the position or the buttons changed.
+// `state`, and adds the button changes to `changes` in order. The buttons
+// follow the presses and releases (not the events' own state). Other
+// events are skipped. True when the position or the buttons changed.
 bool applyDeviceEvents(const std::uint8_t* data, std::size_t length, PointerState& state,
                        std::vector<ButtonChange>& changes);
 
@@ -66,16 +67,16 @@ public:
     bool listening() const { return listening_; }
 
 private:
-    RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* warpBell,
+    RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* bell,
                   std::uint32_t context, unsigned sequence, const PointerState& start);
 
     xcb_connection_t* control_;
-    xcb_connection_t* data_;      // the recorded events, and raw events that make the server send them
-    xcb_connection_t* warpBell_;  // pointer motions over the root, for warps; may be null
+    xcb_connection_t* data_;  // the recorded events
+    xcb_connection_t* bell_;  // raw events and motions over the root, which make the server send them
     std::uint32_t context_;
     unsigned sequence_;  // of the request whose replies are the recorded data
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QSocketNotifier> warpNotifier_;
+    std::unique_ptr<QSocketNotifier> bellNotifier_;
     bool listening_ = true;
     bool broken_ = false;
 

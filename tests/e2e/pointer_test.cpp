@@ -42,7 +42,7 @@ protected:
     }
     bool recorded() const { return std::get<1>(GetParam()); }
     xh::RaviredaRun& start(const xh::Settings& settings) {
-        return startRavireda(settings, recorded() ? xh::Environment{} : xh::Environment{{"RAVIREDA_NO_RECORD", "1"}});
+        return startRavireda(settings, {{"RAVIREDA_NO_RECORD", recorded() ? "" : "1"}});
     }
     // Both pupils look to `side` (-1 left, 1 right) of the window `w`.
     bool looksTo(xcb_window_t w, int side) {

@@ -54,8 +54,9 @@ TEST(RecordedPointer, EventsMoveThePointerAndChangeItsButtonsInOrder) {
          block({event(XCB_BUTTON_PRESS, 1, 40, 50, 0), event(XCB_MOTION_NOTIFY, 0, 45, 52, kLeft),
                 event(XCB_BUTTON_RELEASE, 1, 46, 53, kLeft)}),
          true, {46, 53}, 0, {{1, true}, {1, false}}},
-        {"a press while another button is down",
-         block({event(XCB_BUTTON_PRESS, 1, 10, 20, kRight)}), true, {10, 20}, kLeft | kRight, {{1, true}}},
+        {"a motion whose state does not know of the press before it",
+         block({event(XCB_BUTTON_PRESS, 1, 10, 20, 0), event(XCB_MOTION_NOTIFY, 0, 15, 23, 0)}), true, {15, 23},
+         kLeft, {{1, true}}},
         {"a wheel step", block({event(XCB_BUTTON_PRESS, 4, 10, 20, 0)}), true, {10, 20}, XCB_BUTTON_MASK_4,
          {{4, true}}},
         {"a key and a cut-off event are skipped",
@@ -81,16 +82,16 @@ TEST(RecordedPointer, EventsMoveThePointerAndChangeItsButtonsInOrder) {
     }
 }
 
-TEST(RecordedPointer, AChangeKeepsWhereTheButtonWent) {
-    PointerState state;
+TEST(RecordedPointer, AChangeKeepsWhereTheButtonWentAndTheOtherButtons) {
+    PointerState state{{0, 0}, kRight};
     std::vector<ButtonChange> changes;
-    auto d = block({event(XCB_MOTION_NOTIFY, 0, 5, 5, 0), event(XCB_BUTTON_PRESS, 3, 7, 9, 0),
+    auto d = block({event(XCB_MOTION_NOTIFY, 0, 5, 5, kRight), event(XCB_BUTTON_PRESS, 1, 7, 9, kRight),
                     event(XCB_MOTION_NOTIFY, 0, 30, 40, kRight)});
     plat::qt::applyDeviceEvents(d.data(), d.size(), state, changes);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].at, (Point{7, 9}));
     EXPECT_EQ(state.position, (Point{30, 40}));
-    EXPECT_EQ(state.buttons, kRight);
+    EXPECT_EQ(state.buttons, kLeft | kRight);
 }
 
 TEST(FramePacing, AMotionAfterAStillSpellGoesAtOnceAStreamOncePerRefresh) {
