@@ -12,7 +12,15 @@
 
 namespace plat::qt {
 
-NativeWindow::NativeWindow(HWND hwnd, Listener& listener) : hwnd_(hwnd), listener_(listener), store_(this) {
+namespace {
+xcb_connection_t* qtConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+}  // namespace
+
+NativeWindow::NativeWindow(HWND hwnd, Listener& listener)
+    : hwnd_(hwnd), listener_(listener), store_(this), connection_(qtConnection()) {
     setSurfaceType(QSurface::RasterSurface);
 }
 
@@ -20,8 +28,7 @@ void NativeWindow::present(const Rect& dirty) {
     if (!surface_ || !isExposed() || dirty.empty()) return;
     Rect area = dirty.intersected(surface_->bounds());
     if (area.empty()) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && upload_.fits(x11->connection(), xid())) {
+    if (connection_ && upload_.fits(connection_, xid())) {
         upload_.put(*surface_, area);
         return;
     }
