@@ -138,7 +138,7 @@ void QtDesktop::windowDirty(HWND hwnd) {
 void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    it->second.damage = it->second.damage.united(rect);
+    it->second.damage.add(rect);
 }
 
 void QtDesktop::checkWindowManager() {
@@ -156,8 +156,9 @@ void QtDesktop::sync() {
     for (auto& [hwnd, s] : windows_) {
         if (!s.dirty) {
             // Only pixels changed (what a tick drew): no need to look at the rest.
-            if (!s.damage.empty()) present(s);
-            any = any || !s.damage.empty();
+            bool drawn = !s.damage.empty();
+            if (drawn) present(s);
+            any = any || drawn;
             continue;
         }
         if (!any) checkWindowManager();
@@ -227,9 +228,9 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.shape.forget();
         s.damage = v.surface->bounds();
     }
-    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
+    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds());
     if (showing) w.setVisible(true);
-    w.present(s.damage);
+    w.present(s.damage.bounds());
     s.damage = {};
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
 }
@@ -237,9 +238,11 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
 void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
-        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage);
-        // A pupil moved in each eye: the see-through gap between them stays behind.
-        for (const Rect& part : s.shape.paintedParts(s.damage)) w.present(part);
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds());
+        // A pupil moved in each eye: each goes on its own, the see-through
+        // gap between them stays behind.
+        for (const Rect& area : s.damage.rects())
+            for (const Rect& part : s.shape.paintedParts(area)) w.present(part);
     }
     s.damage = {};
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/backend.h"
+#include "core/damage_rects.h"
 #include "qt/frame_extents.h"
 #include "qt/monitor_watch.h"
 #include "qt/native_window.h"
@@ -60,7 +61,7 @@ private:
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
         bool dirty = true;                // the core's model changed since the last apply
-        Rect damage;                      // client device pixels to present
+        DamageRects damage;               // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
         std::optional<Rect> client;       // the client rectangle last asked for or reported
