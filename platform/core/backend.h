@@ -121,7 +121,8 @@ public:
     virtual Size screenSize() = 0;
     // Where a maximized window goes (the screen less panels), screen coordinates.
     virtual Rect workArea() { return Rect::fromSize({0, 0}, screenSize()); }
-    // The frame a window of this style gets around its client area.
+    // The frame a window of this style gets around its client area (bare
+    // styles too: a window manager may frame a window that asks for none).
     virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
     // Top-left corner of the outer rectangle for a window created with
     // x = CW_USEDEFAULT; `index` counts the defaulted windows so far.

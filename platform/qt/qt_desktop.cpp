@@ -89,8 +89,8 @@ Rect QtDesktop::workArea() {
 }
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
-    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
     checkWindowManager();
+    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return frames_.bare(wmWindow_);
     return frames_.decorated(wmWindow_);
 }
 
@@ -121,6 +121,7 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (it == windows_.end()) return;
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
+    if (it->second.native->handle()) keepAbove_.forget(it->second.native->xid());
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
@@ -184,6 +185,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     }
     w.setSurface(v.surface);
     xcb_window_t xid = w.xid();
+    keepAbove_.set(xid, v.topmost);
 
     if (!v.visible) {
         if (w.isVisible()) w.setVisible(false);
@@ -296,10 +298,12 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
         xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        // fvwm says it with the spelling of an early draft of the hints.
+        xcb_atom_t horiz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORIZ");
         bool v1 = false, h1 = false;
         for (std::uint32_t a : x11_.property32(w.xid(), x11_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
             v1 = v1 || a == vert;
-            h1 = h1 || a == horz;
+            h1 = h1 || a == horz || a == horiz;
         }
         maximized = v1 && h1;
     }
@@ -352,10 +356,14 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             return;
         }
         if (iconic) return;
-        if (v.framed && !maximized && frames_.learnFrom(w.xid(), wmWindow_)) {
-            // The frame is not what we thought: every framed window's outer
-            // rectangle is reported again below.
-            for (auto& [other, o] : windows_) o.checkGeometry = o.checkGeometry || other != hwnd;
+        bool learnt = v.state == ShowState::Normal && (v.framed ? frames_.learnFrom(w.xid(), wmWindow_)
+                                                                : frames_.learnBareFrom(w.xid(), wmWindow_));
+        if (learnt) {
+            // The frame is not what the windows were placed for (some
+            // managers tell it only once a window is mapped): the outer
+            // rectangles stay where the core has them, the clients move.
+            placeClientsAgain();
+            return;
         }
     }
 
@@ -378,7 +386,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         return;
     }
     s.unconfirmed.reset();
-    FrameExtents f = v.framed ? frames_.decorated(wmWindow_) : FrameExtents{};
+    FrameExtents f = v.state == ShowState::Minimized ? FrameExtents{} : frameFor(v.style, v.exStyle);
     Event e;
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
@@ -386,6 +394,20 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     e.time = t;
     s.client = *actual;
     push(e);
+}
+
+void QtDesktop::placeClientsAgain() {
+    for (auto& [hwnd, s] : windows_) {
+        WindowView v = user::view(hwnd);
+        if (!v.visible || v.state != ShowState::Normal) continue;
+        s.unconfirmed.reset();
+        Event e;
+        e.type = Event::Type::Configure;
+        e.hwnd = hwnd;
+        e.outer = v.outer;
+        e.time = now();
+        push(e);
+    }
 }
 
 // ---- Input ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "core/backend.h"
 #include "qt/frame_extents.h"
+#include "qt/keep_above.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
@@ -93,6 +94,9 @@ private:
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
+    // Tells the core the outer rectangles it has, so that it places the
+    // client areas for frames that turned out other than expected.
+    void placeClientsAgain();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
     void pump(bool wait, int timeoutMs);
     bool take(Event& event);
@@ -109,6 +113,7 @@ private:
     X11 x11_;
     FrameExtentsCache frames_;
     std::unique_ptr<PointerWatch> pointer_;
+    KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;
     QTimer wakeTimer_;
