@@ -52,21 +52,11 @@ bool KeepAbove::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
     if ((ev->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
     auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(ev);
     if (v->state == XCB_VISIBILITY_UNOBSCURED || !topmost_.count(v->window) || !mayRaise_()) return false;
-    if (managerKeepsAbove(v->window)) return false;
     xcb_window_t top = x11_.topLevel(v->window);
     if (!coveredByAnother(top)) return false;
-    // Under a window manager this is a request that it carries out.
     std::uint32_t mode = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(x11_.connection(), v->window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     x11_.flush();
-    return false;
-}
-
-bool KeepAbove::managerKeepsAbove(xcb_window_t window) {
-    if (!x11_.windowManager()) return false;
-    xcb_atom_t above = x11_.atom("_NET_WM_STATE_ABOVE");
-    for (std::uint32_t a : x11_.property32(window, x11_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM))
-        if (a == above) return true;
     return false;
 }
 

@@ -1,9 +1,11 @@
 // Keeps a topmost window above the other programs' windows where nothing
 // else does: with no window manager, or under one that drops the "above"
-// state (fvwm's default configuration). Such a window raises itself when
-// another program's ordinary window comes to cover it (VisibilityNotify).
-// Menus (override-redirect windows) may cover it, and nothing is raised
-// while `mayRaise` says no (a menu or dialog box of ours is up).
+// state (fvwm's default configuration) or keeps it and stacks the window
+// as any other (fluxbox). Such a window raises itself (a request that the
+// manager carries out, where there is one) when another program's ordinary
+// window comes to cover it (VisibilityNotify). Menus (override-redirect
+// windows) may cover it, and nothing is raised while `mayRaise` says no (a
+// menu or dialog box of ours is up).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -31,9 +33,6 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    // Whether a window manager keeps `window` above: it runs and has kept
-    // the state in _NET_WM_STATE.
-    bool managerKeepsAbove(xcb_window_t window);
     // Whether an ordinary window of the root's children above `top` overlaps it.
     bool coveredByAnother(xcb_window_t top);
 

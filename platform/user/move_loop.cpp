@@ -44,8 +44,14 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     };
 
     bool done = false;
+    bool lastLook = false;
     while (!done) {
-        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) break;
+        // Released: what came before the release (the last motion) is
+        // still taken, once.
+        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) {
+            if (lastLook || !pumpEvents(false)) break;
+            lastLook = true;
+        }
         Event e;
         if (!modalNextEvent(e)) continue;
         touch();
