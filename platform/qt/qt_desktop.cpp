@@ -306,6 +306,13 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             h1 = h1 || a == horz || a == horiz;
         }
         maximized = v1 && h1;
+        // fvwm maximizes without saying so: a window resized to fill the
+        // work area exactly is taken as maximized.
+        if (!maximized && !iconic && actual->size() != v.client.size() && v.state != ShowState::Minimized) {
+            FrameExtents f = frameFor(v.style, v.exStyle);
+            Rect outer{actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
+            maximized = outer == workArea();
+        }
     }
 
     // Answers to our own requests may lag; wait for the latest one.

@@ -61,7 +61,12 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
                 if (!moveTo(e.screen)) done = true;
                 break;
             case Event::Type::ButtonRelease:
-                if (held && e.button == MouseButton::Left) done = true;
+                // The release says where the pointer was let go, also when
+                // the motion before it has not come yet.
+                if (held && e.button == MouseButton::Left) {
+                    moveTo(e.screen);
+                    done = true;
+                }
                 break;
             case Event::Type::ButtonPress:
                 if (!held) done = true;
