@@ -2,6 +2,13 @@
 // desktop: the headless virtual desktop used by tests, or the real X11
 // desktop through Qt. The core owns the window model and decides geometry;
 // the backend shows windows, reports input and answers modal UI.
+//
+// USER calls the backend (and COMMDLG, for the colour dialog). About windows
+// USER says no more than which window to look at again (created, destroyed,
+// dirty, a damaged rectangle of its surface); the backend reads what the
+// window now is from the model (core/model_view.h) when it brings the
+// desktop up to date. Modal UI and dialogs are calls with their arguments,
+// answered before they return.
 #pragma once
 
 #include <cstdint>
@@ -23,35 +30,6 @@ enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class ShowState { Normal, Minimized, Maximized };
 
-// What the core tells a backend about one top-level window.
-struct WindowView {
-    HWND hwnd = nullptr;
-    std::string title;
-    std::string className;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    Rect outer;    // screen coordinates, frame included
-    Rect client;   // screen coordinates
-    bool visible = false;
-    ShowState state = ShowState::Normal;
-    bool topmost = false;
-    bool framed = false;              // the desktop draws a frame around it
-    const Surface* surface = nullptr; // client pixels; alpha 0 = see-through
-    const CursorImage* cursor = nullptr;
-};
-
-// What changed in a window, for Backend::windowChanged.
-enum WindowChange : unsigned {
-    kChangeGeometry = 1u << 0,
-    kChangeStyle = 1u << 1,
-    kChangeVisibility = 1u << 2,
-    kChangeState = 1u << 3,
-    kChangeZOrder = 1u << 4,
-    kChangeCursor = 1u << 5,
-    kChangeTitle = 1u << 6,
-    kChangeActive = 1u << 7,
-};
-
 // Input and desktop events, from the backend to the core.
 struct Event {
     enum class Type {
@@ -69,6 +47,7 @@ struct Event {
         Wake,           // nothing in particular; something may have changed
         DialogCommand,  // in the dialog `hwnd`: button `command` was pressed, or
                         // Enter (IDOK), Esc or its close box (IDCANCEL)
+        MonitorsChanged,  // a monitor came, went or changed; Backend::monitors() has the new set
     };
     Type type = Type::Wake;
     HWND hwnd = nullptr;
@@ -103,6 +82,13 @@ struct DialogView {
     std::vector<DialogControlView> controls;
 };
 
+// One monitor of the desktop, in screen coordinates.
+struct Monitor {
+    Rect rect;
+    Rect work;  // the part that panels and docks leave free, within `rect`
+    bool primary = false;
+};
+
 // A request for the colour dialog.
 struct ColorRequest {
     COLORREF initial = 0;          // selected at start when `initialValid`
@@ -117,25 +103,33 @@ public:
     virtual ~Backend() = default;
 
     // ---- The desktop ----
-    // The whole desktop (all monitors), in device pixels.
+    // The whole desktop (the bounding box of all monitors), in device pixels.
     virtual Size screenSize() = 0;
-    // Where a maximized window goes (the screen less panels), screen coordinates.
-    virtual Rect workArea() { return Rect::fromSize({0, 0}, screenSize()); }
+    // The monitors, the primary one among them; never empty. The default is
+    // one monitor that shows the whole screen, all of it free.
+    virtual std::vector<Monitor> monitors() {
+        Rect all = Rect::fromSize({0, 0}, screenSize());
+        return {Monitor{all, all, true}};
+    }
     // The frame a window of this style gets around its client area (bare
     // styles too: a window manager may frame a window that asks for none).
     virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
     // Top-left corner of the outer rectangle for a window created with
-    // x = CW_USEDEFAULT; `index` counts the defaulted windows so far.
-    virtual Point defaultPosition(Size outerSize, int index) = 0;
+    // x = CW_USEDEFAULT, within `area` (the primary monitor's work area);
+    // `index` counts the defaulted windows so far.
+    virtual Point defaultPosition(Size outerSize, int index, const Rect& area) = 0;
     // Milliseconds, monotonic.
     virtual std::uint32_t now() = 0;
 
     // ---- Windows (the core calls these after it changed its model) ----
-    virtual void windowCreated(const WindowView& view) = 0;
+    // A top-level window was created (hidden so far) or is gone.
+    virtual void windowCreated(HWND hwnd) = 0;
     virtual void windowDestroyed(HWND hwnd) = 0;
-    virtual void windowChanged(const WindowView& view, unsigned changes) = 0;
+    // Something of the window that a desktop shows changed: geometry,
+    // style, visibility, show state, z-order or activation.
+    virtual void windowDirty(HWND hwnd) = 0;
     // The client pixels in `rect` (client coordinates) changed.
-    virtual void surfaceUpdated(const WindowView& view, const Rect& rect) = 0;
+    virtual void surfaceDamaged(HWND hwnd, const Rect& rect) = 0;
 
     // ---- Input ----
     // The pointer, anywhere on the screen.
@@ -153,6 +147,12 @@ public:
     // clock), so that a deferred action of the core runs on time. A virtual
     // desktop whose clock moves only by its script may ignore it.
     virtual void requestWake(std::uint32_t timeMs) { (void)timeMs; }
+    // Work the user does not see (a settings flush) is due at `timeMs`: a
+    // waiting nextEvent() should return by then. A virtual desktop honours
+    // it too: when the program waits with no input queued, its clock first
+    // moves on to that time, as a real clock would while the user does
+    // nothing.
+    virtual void requestBackgroundWake(std::uint32_t timeMs) { requestWake(timeMs); }
 
     // ---- Modal UI; each returns when the user has answered ----
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;

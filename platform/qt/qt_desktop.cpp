@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/model_view.h"
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/modal_ui.h"
 #include "qt/qt_color_dialog.h"
 #include "qt/window_flags.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -55,7 +55,16 @@ private:
     QtDesktop& d_;
 };
 
-QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
+QtDesktop::QtDesktop()
+    : frames_(x11_),
+      monitors_(x11_,
+                [this] {
+                    Event e;
+                    e.type = Event::Type::MonitorsChanged;
+                    e.time = now();
+                    push(e);
+                }),
+      startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
         [this] { return now(); });
@@ -74,19 +83,7 @@ QtDesktop::~QtDesktop() {
 
 Size QtDesktop::screenSize() { return x11_.rootSize(); }
 
-Rect QtDesktop::workArea() {
-    Rect screen = Rect::fromSize({0, 0}, screenSize());
-    auto area = x11_.property32(x11_.root(), x11_.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    if (area.size() < 4) return screen;
-    std::size_t desktop = 0;
-    auto current = x11_.property32(x11_.root(), x11_.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    if (!current.empty() && current[0] * 4 + 4 <= area.size()) desktop = current[0];
-    const std::uint32_t* a = area.data() + desktop * 4;
-    Rect r = Rect::fromSize({static_cast<int>(a[0]), static_cast<int>(a[1])},
-                            {static_cast<int>(a[2]), static_cast<int>(a[3])});
-    r = r.intersected(screen);
-    return r.empty() ? screen : r;
-}
+std::vector<Monitor> QtDesktop::monitors() { return monitors_.monitors(); }
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     checkWindowManager();
@@ -94,9 +91,8 @@ FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     return frames_.decorated(wmWindow_);
 }
 
-Point QtDesktop::defaultPosition(Size outerSize, int index) {
-    // A cascade from the top left, starting over where it would leave the work area.
-    Rect area = workArea();
+Point QtDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
+    // A cascade from the top left of the area, starting over where it would leave it.
     constexpr int kStep = 32;
     int rowsFit = std::max(1, (area.height() - outerSize.height) / kStep);
     int colsFit = std::max(1, (area.width() - outerSize.width) / kStep);
@@ -108,9 +104,10 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() -
 
 // ---- Windows -----------------------------------------------------------------
 
-void QtDesktop::windowCreated(const WindowView& view) {
-    Shown& s = windows_[view.hwnd];
-    s.native = std::make_unique<NativeWindow>(view.hwnd, *this);
+void QtDesktop::windowCreated(HWND hwnd) {
+    WindowView view = user::view(hwnd);
+    Shown& s = windows_[hwnd];
+    s.native = std::make_unique<NativeWindow>(hwnd, *this);
     s.native->setFlags(windowFlagsFor(view));
     s.native->setTitle(QString::fromLatin1(view.title.c_str()));
     s.dirty = true;
@@ -127,13 +124,13 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     x11_.flush();
 }
 
-void QtDesktop::windowChanged(const WindowView& view, unsigned) {
-    auto it = windows_.find(view.hwnd);
+void QtDesktop::windowDirty(HWND hwnd) {
+    auto it = windows_.find(hwnd);
     if (it != windows_.end()) it->second.dirty = true;
 }
 
-void QtDesktop::surfaceUpdated(const WindowView& view, const Rect& rect) {
-    auto it = windows_.find(view.hwnd);
+void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
+    auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     it->second.damage = it->second.damage.united(rect);
     it->second.dirty = true;
@@ -197,6 +194,9 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     Qt::WindowState want = qtStateFor(v, wm_);
     Qt::WindowStates have = w.windowStates();
     if (want == Qt::WindowMaximized) {
+        // The window manager maximizes a window onto the monitor where it
+        // maps: one that maps maximized maps at its normal place first.
+        if (!s.client && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
         if (have != Qt::WindowMaximized) {
             s.askedState = Qt::WindowMaximized;
             s.stateSettling = true;
@@ -306,12 +306,12 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             h1 = h1 || a == horz || a == horiz;
         }
         maximized = v1 && h1;
-        // fvwm maximizes without saying so: a window resized to fill the
-        // work area exactly is taken as maximized.
+        // fvwm maximizes without saying so: a window resized to fill a
+        // monitor's work area exactly is taken as maximized.
         if (!maximized && !iconic && actual->size() != v.client.size() && v.state != ShowState::Minimized) {
             FrameExtents f = frameFor(v.style, v.exStyle);
             Rect outer{actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
-            maximized = outer == workArea();
+            for (const Monitor& m : monitors()) maximized = maximized || outer == m.work;
         }
     }
 

@@ -15,6 +15,7 @@
 #include "core/backend.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"
+#include "qt/monitor_watch.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
@@ -29,15 +30,15 @@ public:
     ~QtDesktop() override;
 
     Size screenSize() override;
-    Rect workArea() override;
+    std::vector<Monitor> monitors() override;
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override;
 
-    void windowCreated(const WindowView& view) override;
+    void windowCreated(HWND hwnd) override;
     void windowDestroyed(HWND hwnd) override;
-    void windowChanged(const WindowView& view, unsigned changes) override;
-    void surfaceUpdated(const WindowView& view, const Rect& rect) override;
+    void windowDirty(HWND hwnd) override;
+    void surfaceDamaged(HWND hwnd, const Rect& rect) override;
 
     Point cursorPos() override;
     bool buttonDown(MouseButton button) override;
@@ -112,6 +113,7 @@ private:
 
     X11 x11_;
     FrameExtentsCache frames_;
+    MonitorWatch monitors_;
     std::unique_ptr<PointerWatch> pointer_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;

@@ -2,6 +2,7 @@
 // rectangles, and applying a new outer rectangle.
 #include <algorithm>
 
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -22,7 +23,7 @@ Rect clientFromOuter(const Window& w, const Rect& outer) {
 }
 
 MINMAXINFO defaultMinMax(const Window& w) {
-    Rect area = backend().workArea();
+    Rect area = monitorOf(w).work;
     FrameExtents f = frameOf(w);
     // A maximized window puts its borders just outside the work area; the
     // caption stays on screen.
@@ -53,10 +54,14 @@ Rect maximizedRect(Window& w) {
 }
 
 Rect iconRect(Window& w) {
+    Monitor monitor = monitorOf(w);
+    const Rect& area = monitor.work;
+    // An icon remembers its place, while that is on the window's monitor.
+    if (w.iconPlaced && !monitor.rect.contains(centreOf(Rect::fromSize(w.iconPos, {kIconSize, kIconSize}))))
+        w.iconPlaced = false;
     if (!w.iconPlaced) {
-        // The first free slot of the icon row along the bottom of the work
-        // area, from the left.
-        Rect area = backend().workArea();
+        // The first free slot of the icon row along the bottom of the
+        // monitor's work area, from the left.
         int columns = std::max(1, area.width() / kIconSpacing);
         for (int slot = 0;; ++slot) {
             int row = slot / columns;
@@ -111,7 +116,7 @@ bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize) {
         if (sized) invalidateAll(*w, true);
         exposeBeneath(oldOuter, hwnd);
     }
-    if (oldOuter != outer || sized || moved) notify(*w, kChangeGeometry);
+    if (oldOuter != outer || sized || moved) markDirty(*w);
     if (!w->sizeMoveSent) return true;  // the first show reports both
     if (moved) {
         deliver(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));

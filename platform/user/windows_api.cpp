@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 using namespace plat;
@@ -41,7 +42,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int nWidth, int nHeight, HWND, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
     const WindowClass* cls = findClass(lpClassName);
     if (!cls) return nullptr;
-    Core& c = core();
+    UserState& c = core();
     Window& w = c.windows.create();
     HWND hwnd = w.hwnd;
     w.cls = cls;
@@ -54,7 +55,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     w.id = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(hMenu));
     c.windows.restack(hwnd);
 
-    Size screen = backend().screenSize();
+    std::vector<Monitor> monitors = desktopMonitors();
+    Size screen = primaryMonitor(monitors).work.size();
     Size size{nWidth, nHeight};
     if (isDefault(nWidth)) size = {screen.width * 3 / 4, screen.height * 3 / 4};
     if (isDefault(nHeight)) size.height = screen.height * 3 / 4;
@@ -67,18 +69,21 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     Point pos{x, y};
     if (isDefault(x)) {
         if (isOverlapped(dwStyle))
-            pos = backend().defaultPosition(size, c.defaultPlacements++);
+            pos = backend().defaultPosition(size, c.defaultPlacements++, primaryMonitor(monitors).work);
         else
             pos = {0, 0};
     } else if (isDefault(y)) {
         pos.y = 0;
     }
-    w.outer = Rect::fromSize(pos, size);
+    // A window that no monitor would show comes onto the nearest one.
+    w.outer = keepFound(monitors, Rect::fromSize(pos, size));
+    pos = w.outer.topLeft();
+    size = w.outer.size();
     w.client = clientFromOuter(w, w.outer);
     w.normal = w.outer;
     w.surface.resize(w.client.width(), w.client.height());
 
-    backend().windowCreated(makeView(w));
+    backend().windowCreated(w.hwnd);
     touch();
 
     CREATESTRUCT cs{};
@@ -108,17 +113,20 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     if (w->visible) {
         w->visible = false;
-        notify(*w, kChangeVisibility);
+        markDirty(*w);
         exposeBeneath(w->outer, hWnd);
     }
     if (c.active == hWnd) activateNext(hWnd);
-    if (c.capture == hWnd) ReleaseCapture();
+    if (c.capture == hWnd) {
+        c.capture = nullptr;
+        backend().releasePointer();
+    }
     deliver(hWnd, WM_DESTROY, 0, 0);
     deliver(hWnd, WM_NCDESTROY, 0, 0);
     closeDCsOf(hWnd);
@@ -174,7 +182,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w) return FALSE;
     if (!(uFlags & SWP_NOZORDER)) {
@@ -184,14 +192,12 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             else
                 w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
             c.windows.raise(hWnd);
-            notify(*w, kChangeStyle | kChangeZOrder);
         } else if (hWndInsertAfter == HWND_BOTTOM) {
             c.windows.lower(hWnd);
-            notify(*w, kChangeZOrder);
         } else {
             c.windows.raise(hWnd);
-            notify(*w, kChangeZOrder);
         }
+        markDirty(*w);
     }
     if (uFlags & SWP_HIDEWINDOW) setVisible(hWnd, false, false);
     w = c.windows.find(hWnd);
@@ -201,7 +207,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     if (!(uFlags & SWP_NOMOVE)) target = target.translated(X - target.left, Y - target.top);
     if (!(uFlags & SWP_NOSIZE)) target = Rect::fromSize(target.topLeft(), {std::max(0, cx), std::max(0, cy)});
     bool frameChanged = uFlags & SWP_FRAMECHANGED;
-    if (frameChanged) notify(*w, kChangeStyle);
+    if (frameChanged) markDirty(*w);
     bool geometry = target != w->outer || (frameChanged && clientFromOuter(*w, target) != w->client);
     // Every frame change is told with WM_SIZE, also where the client keeps
     // its size (a desktop that draws no frames).
@@ -216,10 +222,6 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
              !(uFlags & SWP_NOZORDER))
         activate(hWnd);
     return TRUE;
-}
-
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
-    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
@@ -257,7 +259,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
         case GWL_EXSTYLE:
             w->exStyle = static_cast<DWORD>(dwNewLong);
             core().windows.restack(hWnd);
-            notify(*w, kChangeStyle | kChangeZOrder);
+            markDirty(*w);
             break;
         case GWL_ID: w->id = dwNewLong; break;
         default: return 0;
@@ -295,21 +297,4 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
         if (!lpEnumFunc(h, lParam)) return FALSE;
     }
     return TRUE;
-}
-
-HWND GetCapture(void) { return core().capture; }
-
-HWND SetCapture(HWND hWnd) {
-    HWND previous = core().capture;
-    if (core().windows.find(hWnd)) {
-        core().capture = hWnd;
-        backend().grabPointer(hWnd);
-    }
-    return previous;
-}
-
-void ReleaseCapture(void) {
-    if (!core().capture) return;
-    core().capture = nullptr;
-    backend().releasePointer();
 }
