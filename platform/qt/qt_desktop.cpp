@@ -55,7 +55,7 @@ private:
     QtDesktop& d_;
 };
 
-QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
+QtDesktop::QtDesktop() : frames_(x11_), compositor_(x11_), startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
         [this] { return now(); });
@@ -63,6 +63,9 @@ QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
+    managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
+        if (HWND hwnd = windowOf(window)) windows_[hwnd].dirty = true;
+    });
 }
 
 QtDesktop::~QtDesktop() {
@@ -111,6 +114,7 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() -
 void QtDesktop::windowCreated(const WindowView& view) {
     Shown& s = windows_[view.hwnd];
     s.native = std::make_unique<NativeWindow>(view.hwnd, *this);
+    if (compositor_.present() && compositor_.translucentVisual()) s.native->requestTranslucent();
     s.native->setFlags(windowFlagsFor(view));
     s.native->setTitle(QString::fromLatin1(view.title.c_str()));
     s.dirty = true;
@@ -146,6 +150,7 @@ void QtDesktop::checkWindowManager() {
     wmCheckedAt_ = t;
     wmWindow_ = x11_.windowManager();
     wm_ = wmWindow_ != 0;
+    compositor_.refresh();
 }
 
 void QtDesktop::sync() {
@@ -173,8 +178,16 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
     NativeWindow& w = *s.native;
 
+    // A shown window whose frame changes, or that the window manager
+    // iconified while the program shows it, is withdrawn and mapped anew.
     Qt::WindowFlags flags = windowFlagsFor(v);
-    if (w.flags() != flags) w.setFlags(flags);
+    bool reframe = w.flags() != flags;
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.bringBack)) {
+        w.setVisible(false);
+        s.map.withdrawn(now());
+    }
+    s.bringBack = false;
+    if (reframe) w.setFlags(flags);
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!s.cursorSet || v.cursor != s.cursor) {
@@ -189,6 +202,12 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         if (w.isVisible()) w.setVisible(false);
         s.damage = {};
         s.shape.forget();
+        s.map.hidden();
+        w.hold(false);
+        return;
+    }
+    if (s.map.withdrawing(x11_, xid, now())) {
+        s.dirty = true;  // mapped again once the window manager let go of it
         return;
     }
 
@@ -211,13 +230,28 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         setClient(s, v.client);
     }
 
+    // See-through from transparent pixels where a compositing manager
+    // honours them, else from the bounding shape.
+    auto kind = w.translucent() && compositor_.present() ? WindowShape::Kind::InputOnly : WindowShape::Kind::Bounding;
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
         s.damage = v.surface->bounds();
     }
-    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
+    if (showing) {
+        // A framed window is mapped as a rectangle and shaped once framed.
+        bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
+        if (awaitFrame) s.shape.clearBounding(x11_.connection(), xid);
+        s.map.mapping(awaitFrame, now());
+    }
+    bool framing = s.map.framing(x11_, xid, now());
+    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage, kind);
+    w.hold(framing);
     if (showing) w.setVisible(true);
+    if (framing) {
+        s.dirty = true;  // shaped and painted once framed
+        return;
+    }
     w.present(s.damage);
     s.damage = {};
 }
@@ -326,6 +360,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         if (refused) {
             // The program kept its state: the window manager is told again.
             s.dirty = true;
+            s.bringBack = iconic;
             return;
         }
     }
@@ -333,9 +368,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     if (wm_) {
         ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
-            // Iconified again by the window manager: our own small window
-            // stands for the minimized window, so it comes back.
+            // Iconified by the window manager: our own small window stands
+            // for the minimized window, so it comes back.
             s.dirty = true;
+            s.bringBack = true;
             return;
         }
         if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
@@ -422,6 +458,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         if (s.settling) until(s.settleUntil);
         if (s.stateSettling) until(s.stateSettleUntil);
         if (s.unconfirmed) until(s.confirmAt);
+        if (auto at = s.map.deadline()) until(*at);
     }
     return timeout;
 }
