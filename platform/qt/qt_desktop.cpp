@@ -239,6 +239,14 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.damage = v.surface->bounds();
     }
     if (showing) {
+        if (wm_) {
+            // What the window manager says before it has taken the window
+            // in is stale.
+            s.askedState = want;
+            s.stateSettling = true;
+            s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
+            s.settling = want != Qt::WindowMaximized;
+        }
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
         if (awaitFrame) s.shape.clearBounding(x11_.connection(), xid);
@@ -324,9 +332,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
 
     // What the window manager says about the state.
-    bool iconic = false, maximized = false;
+    bool iconic = false, maximized = false, managed = true;
     if (wm_) {
         auto wmState = x11_.property32(w.xid(), x11_.atom("WM_STATE"), x11_.atom("WM_STATE"));
+        managed = !wmState.empty();
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
         xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -340,7 +349,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
 
     // Answers to our own requests may lag; wait for the latest one.
     if (s.stateSettling) {
-        bool met = !iconic && (maximized == (s.askedState == Qt::WindowMaximized));
+        // Until the window manager has taken the window in, _NET_WM_STATE
+        // is what Qt wrote before the map.
+        bool met = managed && !iconic && (maximized == (s.askedState == Qt::WindowMaximized)) &&
+                   x11_.viewable(w.xid());
         if (!met && !due(t, s.stateSettleUntil)) return;
         s.stateSettling = false;
     }
