@@ -1,31 +1,37 @@
 // Whether a compositing manager runs on our screen (mutter, kwin, xfwm4
 // with its compositor, picom, xcompmgr...): it owns the selection
-// _NET_WM_CM_S<screen>. One can start or stop while we run, so the owner
-// is asked again on refresh(), which the backend calls at most once a
-// second.
+// _NET_WM_CM_S<screen>. One can start or stop while we run; XFixes tells
+// each change of the owner, and `changed` is called then.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+
 #include <xcb/xcb.h>
+
+#include <functional>
 
 #include "qt/x11.h"
 
 namespace plat::qt {
 
-class CompositorWatch {
+class CompositorWatch : public QAbstractNativeEventFilter {
 public:
-    explicit CompositorWatch(X11& x11);
+    CompositorWatch(X11& x11, std::function<void()> changed);
+    ~CompositorWatch() override;
+    CompositorWatch(const CompositorWatch&) = delete;
+    CompositorWatch& operator=(const CompositorWatch&) = delete;
 
-    // Asks the server who owns the selection (one round trip).
-    void refresh();
-    // The answer of the last refresh.
     bool present() const { return present_; }
     // Whether the screen has a 32-bit TrueColor visual, whose alpha a
     // compositing manager honours.
     bool translucentVisual() const { return translucentVisual_; }
 
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
 private:
-    X11& x11_;
+    std::function<void()> changed_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
+    std::uint8_t xfixesEvent_ = 0;  // 0: no XFixes, the answer at start holds
     bool present_ = false;
     bool translucentVisual_ = false;
 };

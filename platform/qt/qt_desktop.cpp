@@ -55,7 +55,14 @@ private:
     QtDesktop& d_;
 };
 
-QtDesktop::QtDesktop() : frames_(x11_), compositor_(x11_), startNs_(steadyNs()) {
+QtDesktop::QtDesktop()
+    : frames_(x11_),
+      compositor_(x11_,
+                  [this] {
+                      // Each window's see-through changes with it.
+                      for (auto& [hwnd, s] : windows_) s.dirty = true;
+                  }),
+      startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
         [this] { return now(); });
@@ -150,7 +157,6 @@ void QtDesktop::checkWindowManager() {
     wmCheckedAt_ = t;
     wmWindow_ = x11_.windowManager();
     wm_ = wmWindow_ != 0;
-    compositor_.refresh();
 }
 
 void QtDesktop::sync() {
