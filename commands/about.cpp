@@ -1,5 +1,5 @@
 // The About box (dialog "AboutBox" in ravireda.rc).
-#include "../shell/appstate.h"
+#include "../state/appstate.h"
 #include "commands.h"
 
 // Only OK (the button or Enter) closes the box; Esc and Close do nothing.

@@ -2,8 +2,8 @@
 // opens with black selected and offers the same sixteen custom colours; the
 // user cannot define new ones.
 #include "../eyes/eyes.h"
-#include "../shell/appstate.h"
-#include "../shell/settings.h"
+#include "../state/appstate.h"
+#include "../state/settings.h"
 #include "commands.h"
 
 COLORREF rgbCustom[NUM_CUSTOM_COLORS] = {
@@ -30,7 +30,7 @@ CHOOSECOLOR ccRequest;
 // The size of the request record as the 16-bit COMMDLG knows it.
 #define CHOOSECOLOR_SIZE 32
 
-void InitChooseColor(void)
+static void InitChooseColor(void)
 {
     ccRequest.lStructSize = CHOOSECOLOR_SIZE;
     ccRequest.hwndOwner = AppState.hwndMain;

@@ -28,5 +28,4 @@ void ShowAboutBox(HWND hwnd);
 #define NUM_CUSTOM_COLORS 16
 extern COLORREF rgbCustom[NUM_CUSTOM_COLORS];
 extern CHOOSECOLOR ccRequest;
-void InitChooseColor(void);
 void ChooseEyeColor(WPARAM wCommand);

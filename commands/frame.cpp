@@ -1,6 +1,6 @@
 // Switching between the framed window and the bare frameless one at the
 // same outer rectangle.
-#include "../shell/appstate.h"
+#include "../state/appstate.h"
 #include "commands.h"
 
 // Caption, system menu, sizing frame, minimize and maximize boxes.

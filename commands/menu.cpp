@@ -1,6 +1,6 @@
 // The context menu: loaded once when the main window is created and kept
 // for the whole run; the right button opens it at the pointer.
-#include "../shell/appstate.h"
+#include "../state/appstate.h"
 #include "commands.h"
 
 // The menu resource holds one top-level item ("IDE_DUMMY") whose submenu

@@ -38,9 +38,8 @@ extern COLORREF colWink;    // strokes of the closed eye
 
 void SetStartColors(void);
 
-// Keys that close an eye while held: the left eye follows the first.
-extern const int anWinkKey[2];
-#define WINK_KEY (anWinkKey[0])
+// The key that closes the left eye while held.
+#define WINK_KEY VK_LBUTTON
 
 // The main window's client size as last reported by WM_SIZE.
 extern int cxClient;
@@ -55,8 +54,6 @@ int PupilHalfSize(void);
 
 // figures.cpp
 void PaintEye(int i, HDC hdc);
-void DrawOpenEye(int i, HDC hdc);
-void DrawClosedEye(int i, HDC hdc);
 void DrawFilledEllipse(HDC hdc, const RECT* lprc, COLORREF col);
 
 // tick.cpp

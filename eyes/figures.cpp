@@ -19,7 +19,7 @@ void DrawFilledEllipse(HDC hdc, const RECT* lprc, COLORREF col)
     DeleteObject(hBrush);
 }
 
-void DrawOpenEye(int i, HDC hdc)
+static void DrawOpenEye(int i, HDC hdc)
 {
     EYE* pEye = &aEye[i];
 
@@ -29,7 +29,7 @@ void DrawOpenEye(int i, HDC hdc)
         DrawFilledEllipse(hdc, &pEye->rcKuromeDrawn, colKurome);
 }
 
-void DrawClosedEye(int i, HDC hdc)
+static void DrawClosedEye(int i, HDC hdc)
 {
     EYE* pEye = &aEye[i];
     int xA, xB;

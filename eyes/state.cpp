@@ -9,8 +9,6 @@ COLORREF colKurome;
 COLORREF colWaku;
 COLORREF colWink;
 
-const int anWinkKey[2] = {VK_LBUTTON, VK_RBUTTON};
-
 int cxClient;
 int cyClient;
 

@@ -1,7 +1,8 @@
 // The window paints nothing outside the eyes. Before each paint it is
 // hidden for a moment and shown again, so that what lies beneath redraws
 // the area around the eyes.
-#include "appstate.h"
+#include "../state/appstate.h"
+#include "shell.h"
 
 // Has every visible top-level window that overlaps the main window paint
 // its invalid part at once. lParam holds the address of the main window's

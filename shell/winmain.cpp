@@ -2,10 +2,9 @@
 // main window and the idle loop that moves the eyes whenever the queue is
 // empty.
 #include "../eyes/eyes.h"
-#include "appstate.h"
-#include "settings.h"
-
-APPSTATE AppState = {NULL, NULL, NULL, TRUE, 0, (DWORD)WS_POPUP};
+#include "../state/appstate.h"
+#include "../state/settings.h"
+#include "shell.h"
 
 static int AlreadyRunning(void)
 {

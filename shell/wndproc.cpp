@@ -1,8 +1,9 @@
 // The main window's procedure: each message handled here calls one helper.
 #include "../commands/commands.h"
 #include "../eyes/eyes.h"
-#include "appstate.h"
-#include "settings.h"
+#include "../state/appstate.h"
+#include "../state/settings.h"
+#include "shell.h"
 
 #define SC_DRAGMOVE (SC_MOVE + HTCAPTION)  // 0xF012: move by the client area
 
@@ -102,7 +103,6 @@ static LRESULT OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case IDM_KUROME:
     case IDM_WAKU:
     case IDM_WINK:
-        InitChooseColor();
         ChooseEyeColor(wParam);
         break;
     }

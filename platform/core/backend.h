@@ -2,6 +2,13 @@
 // desktop: the headless virtual desktop used by tests, or the real X11
 // desktop through Qt. The core owns the window model and decides geometry;
 // the backend shows windows, reports input and answers modal UI.
+//
+// USER calls the backend (and COMMDLG, for the colour dialog). About windows
+// USER says no more than which window to look at again (created, destroyed,
+// dirty, a damaged rectangle of its surface); the backend reads what the
+// window now is from the model (core/model_view.h) when it brings the
+// desktop up to date. Modal UI and dialogs are calls with their arguments,
+// answered before they return.
 #pragma once
 
 #include <cstdint>
@@ -22,35 +29,6 @@ struct IconImage;
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class ShowState { Normal, Minimized, Maximized };
-
-// What the core tells a backend about one top-level window.
-struct WindowView {
-    HWND hwnd = nullptr;
-    std::string title;
-    std::string className;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    Rect outer;    // screen coordinates, frame included
-    Rect client;   // screen coordinates
-    bool visible = false;
-    ShowState state = ShowState::Normal;
-    bool topmost = false;
-    bool framed = false;              // the desktop draws a frame around it
-    const Surface* surface = nullptr; // client pixels; alpha 0 = see-through
-    const CursorImage* cursor = nullptr;
-};
-
-// What changed in a window, for Backend::windowChanged.
-enum WindowChange : unsigned {
-    kChangeGeometry = 1u << 0,
-    kChangeStyle = 1u << 1,
-    kChangeVisibility = 1u << 2,
-    kChangeState = 1u << 3,
-    kChangeZOrder = 1u << 4,
-    kChangeCursor = 1u << 5,
-    kChangeTitle = 1u << 6,
-    kChangeActive = 1u << 7,
-};
 
 // Input and desktop events, from the backend to the core.
 struct Event {
@@ -130,11 +108,14 @@ public:
     virtual std::uint32_t now() = 0;
 
     // ---- Windows (the core calls these after it changed its model) ----
-    virtual void windowCreated(const WindowView& view) = 0;
+    // A top-level window was created (hidden so far) or is gone.
+    virtual void windowCreated(HWND hwnd) = 0;
     virtual void windowDestroyed(HWND hwnd) = 0;
-    virtual void windowChanged(const WindowView& view, unsigned changes) = 0;
+    // Something of the window that a desktop shows changed: geometry,
+    // style, visibility, show state, z-order or activation.
+    virtual void windowDirty(HWND hwnd) = 0;
     // The client pixels in `rect` (client coordinates) changed.
-    virtual void surfaceUpdated(const WindowView& view, const Rect& rect) = 0;
+    virtual void surfaceDamaged(HWND hwnd, const Rect& rect) = 0;
 
     // ---- Input ----
     // The pointer, anywhere on the screen.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
+#include "core/model_view.h"
 #include "headless/pictures.h"
 #include "res/resources.h"
 

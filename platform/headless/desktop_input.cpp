@@ -4,9 +4,9 @@
 // the events it has seen.
 #include <algorithm>
 
+#include "core/model_view.h"
 #include "headless/headless_desktop.h"
 #include "headless/scenario_errors.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace plat::headless {

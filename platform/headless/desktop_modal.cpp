@@ -5,12 +5,12 @@
 // dialog`) until their procedure ends them.
 #include <stdexcept>
 
+#include "core/model_view.h"
 #include "headless/headless_desktop.h"
 #include "headless/menu_text.h"
 #include "headless/report.h"
 #include "headless/scenario_errors.h"
 #include "res/resources.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace plat::headless {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "user/desktop_query.h"
+#include "core/model_view.h"
 #include "windows.h"
 
 namespace plat::headless {
@@ -26,7 +26,7 @@ Point HeadlessDesktop::defaultPosition(Size outerSize, int index) {
     return {kStep + kStep * k, kStep + kStep * k};
 }
 
-void HeadlessDesktop::windowCreated(const WindowView& view) { numbers_[view.hwnd] = ++created_; }
+void HeadlessDesktop::windowCreated(HWND hwnd) { numbers_[hwnd] = ++created_; }
 
 void HeadlessDesktop::windowDestroyed(HWND hwnd) {
     numbers_.erase(hwnd);

@@ -80,10 +80,10 @@ public:
     Point defaultPosition(Size outerSize, int index) override;
     std::uint32_t now() override { return clock_; }
 
-    void windowCreated(const WindowView& view) override;
+    void windowCreated(HWND hwnd) override;
     void windowDestroyed(HWND hwnd) override;
-    void windowChanged(const WindowView&, unsigned) override {}
-    void surfaceUpdated(const WindowView&, const Rect&) override {}
+    void windowDirty(HWND) override {}
+    void surfaceDamaged(HWND, const Rect&) override {}
 
     Point cursorPos() override { return pointer_; }
     bool buttonDown(MouseButton button) override { return buttons_[index(button)]; }

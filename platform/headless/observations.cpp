@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/model_view.h"
 #include "gdi/dc.h"
 #include "headless/driver.h"
 #include "headless/image_files.h"
 #include "headless/report.h"
 #include "headless/scenario_errors.h"
-#include "user/desktop_query.h"
 
 namespace plat::headless {
 

@@ -1,5 +1,5 @@
 // A small PNG encoder: one IHDR, one IDAT (every row with filter type 0),
-// IEND.
+// IEND. Alpha, when kept, is straight (not premultiplied), as PNG wants.
 #include <zlib.h>
 
 #include <stdexcept>
@@ -29,7 +29,7 @@ void chunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
+std::vector<std::uint8_t> encodePng(const Image& image, Alpha alpha) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> out(kSignature, kSignature + 8);
 
@@ -37,14 +37,16 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     put32(header, static_cast<std::uint32_t>(image.width));
     put32(header, static_cast<std::uint32_t>(image.height));
     header.push_back(8);  // bits per sample
-    header.push_back(2);  // colour type: RGB
+    const bool keepAlpha = alpha == Alpha::Keep;
+    const std::size_t channels = keepAlpha ? 4 : 3;
+    header.push_back(keepAlpha ? 6 : 2);  // colour type: RGBA or RGB
     header.push_back(0);  // compression
     header.push_back(0);  // filter method
     header.push_back(0);  // no interlace
     chunk(out, "IHDR", header);
 
     std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(image.height) * (1 + 3 * static_cast<std::size_t>(image.width)));
+    raw.reserve(static_cast<std::size_t>(image.height) * (1 + channels * static_cast<std::size_t>(image.width)));
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);
         for (int x = 0; x < image.width; ++x) {
@@ -52,6 +54,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
             raw.push_back(static_cast<std::uint8_t>(p >> 16));
             raw.push_back(static_cast<std::uint8_t>(p >> 8));
             raw.push_back(static_cast<std::uint8_t>(p));
+            if (keepAlpha) raw.push_back(static_cast<std::uint8_t>(p >> 24));
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));

@@ -19,12 +19,12 @@ std::vector<std::uint8_t> encodePpm(const Image& image) {
     return out;
 }
 
-bool writeImageFile(const std::string& path, const Image& image) {
+bool writeImageFile(const std::string& path, const Image& image, Alpha alpha) {
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
     for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     std::vector<std::uint8_t> bytes;
     if (ext == ".png")
-        bytes = encodePng(image);
+        bytes = encodePng(image, alpha);
     else if (ext == ".ppm")
         bytes = encodePpm(image);
     else

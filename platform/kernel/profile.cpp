@@ -3,9 +3,6 @@
 // ~/.config); a name with a '/' is used as given. Every call reads the file
 // afresh, and every write replaces it atomically, so the program never holds
 // it open.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,29 +10,16 @@
 #include <string>
 
 #include "kernel/atomic_file.h"
+#include "kernel/profile_path.h"
 #include "kernel/profile_text.h"
 #include "win/kernel.h"
 
 namespace {
 
-std::string configDirectory() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = (pw && pw->pw_dir && pw->pw_dir[0] == '/') ? pw->pw_dir : "/tmp";
-    }
-    std::string dir = home;
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir + "/.config";
-}
-
 // The path of a profile file, or nothing for a null or empty name.
 std::optional<std::string> profilePath(LPCSTR lpFileName) {
     if (!lpFileName || !*lpFileName) return std::nullopt;
-    if (std::strchr(lpFileName, '/')) return std::string(lpFileName);
-    return configDirectory() + "/" + lpFileName;
+    return plat::kernel::profileFilePath(lpFileName);
 }
 
 std::optional<std::string> lookUp(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpFileName) {
@@ -103,7 +87,7 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         return FALSE;
     }
 
-    if (!std::strchr(lpFileName, '/') && !plat::kernel::makeDirectories(configDirectory())) return FALSE;
+    if (!std::strchr(lpFileName, '/') && !plat::kernel::makeDirectories(plat::kernel::configDirectory())) return FALSE;
 
     std::string text;
     plat::kernel::ReadResult read = plat::kernel::readWholeFile(*path, text);

@@ -1,18 +1,20 @@
-// The entry point of Ravireda on the X11 desktop: checks that there is an
-// X11 display to talk to, starts Qt on its xcb platform (on a Wayland
-// session that is XWayland, so that the pointer is visible anywhere) and
-// runs the program.
+// The entry point of Ravireda on the X11 desktop: answers --help and
+// --version (core/command_line.h), checks that there is an X11 display to
+// talk to, starts Qt on its xcb platform (on a Wayland session that is
+// XWayland, so that the pointer is visible anywhere) and runs the program.
 #include <QApplication>
+#include <QSessionManager>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "core/command_line.h"
 #include "core/entry.h"
 #include "qt/qt_desktop.h"
-#include "windows.h"
 
 namespace {
 bool canOpenDisplay(const char* display) {
@@ -24,10 +26,7 @@ bool canOpenDisplay(const char* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // RunProgram calls the program's WinMain; naming it here makes the
-    // linker take it from the program's library whatever the library order.
-    static int(PASCAL* volatile programEntry)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
-    (void)programEntry;
+    if (std::optional<int> answered = plat::AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
@@ -47,6 +46,13 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+#if QT_CONFIG(sessionmanager)
+    // A session manager that saved this copy would start it again at the
+    // next login with "-session ID", beside the copy of the autostart entry;
+    // the autostart entry is the way to have the eyes at every login.
+    QObject::connect(&app, &QGuiApplication::saveStateRequest,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+#endif
     plat::qt::QtDesktop desktop;
     return plat::RunProgram(desktop, argc, argv);
 }

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/model_view.h"
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/modal_ui.h"
 #include "qt/qt_color_dialog.h"
 #include "qt/window_flags.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -118,9 +118,10 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() -
 
 // ---- Windows -----------------------------------------------------------------
 
-void QtDesktop::windowCreated(const WindowView& view) {
-    Shown& s = windows_[view.hwnd];
-    s.native = std::make_unique<NativeWindow>(view.hwnd, *this);
+void QtDesktop::windowCreated(HWND hwnd) {
+    WindowView view = user::view(hwnd);
+    Shown& s = windows_[hwnd];
+    s.native = std::make_unique<NativeWindow>(hwnd, *this);
     if (compositor_.present() && compositor_.translucentVisual()) s.native->requestTranslucent();
     s.native->setFlags(windowFlagsFor(view));
     s.native->setTitle(QString::fromLatin1(view.title.c_str()));
@@ -137,13 +138,13 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     x11_.flush();
 }
 
-void QtDesktop::windowChanged(const WindowView& view, unsigned) {
-    auto it = windows_.find(view.hwnd);
+void QtDesktop::windowDirty(HWND hwnd) {
+    auto it = windows_.find(hwnd);
     if (it != windows_.end()) it->second.dirty = true;
 }
 
-void QtDesktop::surfaceUpdated(const WindowView& view, const Rect& rect) {
-    auto it = windows_.find(view.hwnd);
+void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
+    auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     it->second.damage = it->second.damage.united(rect);
     it->second.dirty = true;

@@ -36,10 +36,10 @@ public:
     Point defaultPosition(Size outerSize, int index) override;
     std::uint32_t now() override;
 
-    void windowCreated(const WindowView& view) override;
+    void windowCreated(HWND hwnd) override;
     void windowDestroyed(HWND hwnd) override;
-    void windowChanged(const WindowView& view, unsigned changes) override;
-    void surfaceUpdated(const WindowView& view, const Rect& rect) override;
+    void windowDirty(HWND hwnd) override;
+    void surfaceDamaged(HWND hwnd, const Rect& rect) override;
 
     Point cursorPos() override;
     bool buttonDown(MouseButton button) override;

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "core/backend.h"
+#include "core/model_view.h"
 
 namespace plat::qt {
 

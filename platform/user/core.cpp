@@ -1,11 +1,11 @@
-// The USER state, message delivery and what backends may ask of it.
+// The USER state, message delivery and what backends read of the model.
 #include "res/resources.h"
 #include "user/user_core.h"
 
 namespace plat::user {
 
-Core& core() {
-    static Core instance;
+UserState& core() {
+    static UserState instance;
     return instance;
 }
 
@@ -17,6 +17,7 @@ LRESULT deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
+namespace {
 WindowView makeView(const Window& w) {
     WindowView v;
     v.hwnd = w.hwnd;
@@ -34,13 +35,14 @@ WindowView makeView(const Window& w) {
     v.cursor = w.cls ? cursorFromHandle(w.cls->cursor) : nullptr;
     return v;
 }
+}  // namespace
 
-void notify(const Window& w, unsigned changes) {
+void markDirty(const Window& w) {
     touch();
-    backend().windowChanged(makeView(w), changes);
+    backend().windowDirty(w.hwnd);
 }
 
-// ---- desktop_query.h -----------------------------------------------------
+// ---- core/model_view.h ---------------------------------------------------
 
 std::vector<HWND> zOrder() { return core().windows.zOrder(); }
 

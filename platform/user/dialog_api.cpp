@@ -7,19 +7,16 @@
 using namespace plat;
 using namespace plat::user;
 
-namespace {
-
-struct RunningDialog {
+struct plat::user::RunningDialog {
     HWND hwnd = nullptr;
     DLGPROC proc = nullptr;
     bool ended = false;
     int result = 0;
 };
 
-std::vector<RunningDialog*>& runningDialogs() {
-    static std::vector<RunningDialog*> stack;
-    return stack;
-}
+namespace {
+
+std::vector<RunningDialog*>& runningDialogs() { return core().dialogs; }
 
 RunningDialog* findDialog(HWND h) {
     for (RunningDialog* d : runningDialogs())
@@ -81,12 +78,8 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
 }  // namespace
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
-    ++core().modalDepth;
-    int answer = backend().messageBox(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType);
-    --core().modalDepth;
-    forgetClicks();
-    touch();
-    return answer;
+    return runModal(
+        [&] { return backend().messageBox(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType); });
 }
 
 void MessageBeep(UINT uType) { backend().beep(uType); }
@@ -94,14 +87,13 @@ void MessageBeep(UINT uType) { backend().beep(uType); }
 int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc) {
     const DialogTemplate* t = res::findDialog(lpTemplate);
     if (!t || !lpDialogFunc) return -1;
-    static std::uintptr_t nextHandle = 0x40000;
+    UserState& c = core();
     RunningDialog dialog;
-    dialog.hwnd = reinterpret_cast<HWND>(nextHandle);
-    nextHandle += 0x10;
+    dialog.hwnd = reinterpret_cast<HWND>(c.nextDialog);
+    c.nextDialog += 0x10;
     dialog.proc = lpDialogFunc;
-    Core& c = core();
     runningDialogs().push_back(&dialog);
-    ++c.modalDepth;
+    ModalScope modal;
     backend().dialogOpened(layout(*t, dialog.hwnd, hWndParent));
     touch();
     lpDialogFunc(dialog.hwnd, WM_INITDIALOG, 0, 0);
@@ -136,12 +128,9 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     }
 
     backend().dialogClosed(dialog.hwnd);
-    --c.modalDepth;
-    forgetClicks();
     std::erase(runningDialogs(), &dialog);
     c.input.insert(c.input.begin(), later.begin(), later.end());
-    touch();
-    return dialog.result;
+    return dialog.result;  // the modal scope ends here
 }
 
 void EndDialog(HWND hDlg, int nResult) {
@@ -150,5 +139,3 @@ void EndDialog(HWND hDlg, int nResult) {
         d->result = nResult;
     }
 }
-
-HWND GetDlgItem(HWND, int) { return nullptr; }

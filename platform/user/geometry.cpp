@@ -109,7 +109,7 @@ bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize) {
         if (sized) invalidateAll(*w, true);
         exposeBeneath(oldOuter, hwnd);
     }
-    if (oldOuter != outer || sized || moved) notify(*w, kChangeGeometry);
+    if (oldOuter != outer || sized || moved) markDirty(*w);
     if (!w->sizeMoveSent) return true;  // the first show reports both
     if (moved) {
         deliver(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));

@@ -9,10 +9,9 @@ namespace {
 
 // Posted and input messages first, then WM_QUIT, then WM_PAINT.
 bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
-    Core& c = core();
+    UserState& c = core();
     if (auto m = c.queue.take(hWnd, min, max, remove)) {
         *msg = *m;
-        c.messageTime = m->time;
         return true;
     }
     bool wantsAll = min == 0 && max == 0;
@@ -39,7 +38,7 @@ bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
     if (!lpMsg) return FALSE;
-    Core& c = core();
+    UserState& c = core();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     pumpEvents(false);
     processInput();
@@ -112,7 +111,3 @@ void PostQuitMessage(int nExitCode) {
     core().queue.postQuit(nExitCode);
     touch();
 }
-
-DWORD GetMessageTime(void) { return core().messageTime; }
-
-DWORD GetTickCount(void) { return backend().now(); }

@@ -7,7 +7,7 @@
 namespace plat::user {
 
 bool modalNextEvent(Event& e) {
-    Core& c = core();
+    UserState& c = core();
     // Windows keep painting while a modal loop runs.
     for (int guard = 0; guard < 64; ++guard) {
         HWND h = windowNeedingPaint(nullptr);
@@ -22,7 +22,7 @@ bool modalNextEvent(Event& e) {
 }
 
 void runMoveLoop(HWND hwnd, Point start, bool held) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hwnd);
     if (!w || w->state == ShowState::Maximized) return;
 

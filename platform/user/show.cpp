@@ -22,7 +22,7 @@ UINT sizeKindOf(ShowState s) {
 }  // namespace
 
 HWND activate(HWND hwnd) {
-    Core& c = core();
+    UserState& c = core();
     HWND previous = c.active;
     if (hwnd && !c.windows.find(hwnd)) return previous;
     if (previous == hwnd) return previous;
@@ -31,12 +31,12 @@ HWND activate(HWND hwnd) {
     if (previous && c.windows.find(previous)) {
         deliver(previous, WM_NCACTIVATE, FALSE, 0);
         deliver(previous, WM_ACTIVATE, 0 /* WA_INACTIVE */, MAKELPARAM(0, 0));
-        if (Window* p = c.windows.find(previous)) notify(*p, kChangeActive);
+        if (Window* p = c.windows.find(previous)) markDirty(*p);
     }
     if (hwnd) {
         if (Window* w = c.windows.find(hwnd)) {
             c.windows.raise(hwnd);
-            notify(*w, kChangeActive | kChangeZOrder);
+            markDirty(*w);
         }
         deliver(hwnd, WM_NCACTIVATE, TRUE, 0);
         deliver(hwnd, WM_ACTIVATE, 1 /* WA_ACTIVE */, MAKELPARAM(0, 0));
@@ -80,7 +80,7 @@ void setVisible(HWND hwnd, bool visible, bool activateIt) {
             w->erasePending = false;
             exposeBeneath(w->outer, hwnd);
         }
-        notify(*w, kChangeVisibility);
+        markDirty(*w);
         deliver(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
         w = core().windows.find(hwnd);
         if (!w) return;
@@ -107,15 +107,13 @@ void setState(HWND hwnd, ShowState state, bool activateIt) {
         } else {
             target = w->normal;
         }
-        FrameExtents before = frameOf(*w);
         w->state = state;
         syncStateBits(*w);
-        FrameExtents after = frameOf(*w);
-        notify(*w, kChangeState | (before == after ? 0u : kChangeStyle));
+        markDirty(*w);
         if (!w->visible) {
             w->visible = true;
             syncStateBits(*w);
-            notify(*w, kChangeVisibility);
+            markDirty(*w);
         }
         if (!wasVisible) {
             w->surface.clear();

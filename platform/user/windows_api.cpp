@@ -41,7 +41,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int nWidth, int nHeight, HWND, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
     const WindowClass* cls = findClass(lpClassName);
     if (!cls) return nullptr;
-    Core& c = core();
+    UserState& c = core();
     Window& w = c.windows.create();
     HWND hwnd = w.hwnd;
     w.cls = cls;
@@ -78,7 +78,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     w.normal = w.outer;
     w.surface.resize(w.client.width(), w.client.height());
 
-    backend().windowCreated(makeView(w));
+    backend().windowCreated(w.hwnd);
     touch();
 
     CREATESTRUCT cs{};
@@ -108,17 +108,20 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     if (w->visible) {
         w->visible = false;
-        notify(*w, kChangeVisibility);
+        markDirty(*w);
         exposeBeneath(w->outer, hWnd);
     }
     if (c.active == hWnd) activateNext(hWnd);
-    if (c.capture == hWnd) ReleaseCapture();
+    if (c.capture == hWnd) {
+        c.capture = nullptr;
+        backend().releasePointer();
+    }
     deliver(hWnd, WM_DESTROY, 0, 0);
     deliver(hWnd, WM_NCDESTROY, 0, 0);
     closeDCsOf(hWnd);
@@ -174,7 +177,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w) return FALSE;
     if (!(uFlags & SWP_NOZORDER)) {
@@ -184,14 +187,12 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             else
                 w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
             c.windows.raise(hWnd);
-            notify(*w, kChangeStyle | kChangeZOrder);
         } else if (hWndInsertAfter == HWND_BOTTOM) {
             c.windows.lower(hWnd);
-            notify(*w, kChangeZOrder);
         } else {
             c.windows.raise(hWnd);
-            notify(*w, kChangeZOrder);
         }
+        markDirty(*w);
     }
     if (uFlags & SWP_HIDEWINDOW) setVisible(hWnd, false, false);
     w = c.windows.find(hWnd);
@@ -200,7 +201,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     Rect target = w->outer;
     if (!(uFlags & SWP_NOMOVE)) target = target.translated(X - target.left, Y - target.top);
     if (!(uFlags & SWP_NOSIZE)) target = Rect::fromSize(target.topLeft(), {std::max(0, cx), std::max(0, cy)});
-    if (uFlags & SWP_FRAMECHANGED) notify(*w, kChangeStyle);
+    if (uFlags & SWP_FRAMECHANGED) markDirty(*w);
     bool geometry = target != w->outer || ((uFlags & SWP_FRAMECHANGED) && clientFromOuter(*w, target) != w->client);
     if (geometry) {
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
@@ -213,10 +214,6 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
              !(uFlags & SWP_NOZORDER))
         activate(hWnd);
     return TRUE;
-}
-
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
-    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
@@ -254,7 +251,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
         case GWL_EXSTYLE:
             w->exStyle = static_cast<DWORD>(dwNewLong);
             core().windows.restack(hWnd);
-            notify(*w, kChangeStyle | kChangeZOrder);
+            markDirty(*w);
             break;
         case GWL_ID: w->id = dwNewLong; break;
         default: return 0;
@@ -292,21 +289,4 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
         if (!lpEnumFunc(h, lParam)) return FALSE;
     }
     return TRUE;
-}
-
-HWND GetCapture(void) { return core().capture; }
-
-HWND SetCapture(HWND hWnd) {
-    HWND previous = core().capture;
-    if (core().windows.find(hWnd)) {
-        core().capture = hWnd;
-        backend().grabPointer(hWnd);
-    }
-    return previous;
-}
-
-void ReleaseCapture(void) {
-    if (!core().capture) return;
-    core().capture = nullptr;
-    backend().releasePointer();
 }

@@ -11,7 +11,8 @@
 #include <sstream>
 
 #include "../../commands/commands.h"
-#include "../../shell/appstate.h"
+#include "../../shell/shell.h"
+#include "../../state/appstate.h"
 #include "core/backend.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"

@@ -327,8 +327,6 @@
 #define MF_DISABLED 0x0002
 #define MF_CHECKED 0x0008
 #define MF_POPUP 0x0010
-#define MF_BYCOMMAND 0x0000
-#define MF_BYPOSITION 0x0400
 #define MF_SEPARATOR 0x0800
 
 #define TPM_LEFTBUTTON 0x0000
@@ -408,7 +406,6 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 void UpdateWindow(HWND hWnd);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 void GetWindowRect(HWND hWnd, LPRECT lpRect);
 void GetClientRect(HWND hWnd, LPRECT lpRect);
 LONG GetWindowLong(HWND hWnd, int nIndex);
@@ -419,19 +416,9 @@ BOOL IsWindowVisible(HWND hWnd);
 HWND GetActiveWindow(void);
 HWND SetActiveWindow(HWND hWnd);
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
-HWND GetCapture(void);
-HWND SetCapture(HWND hWnd);
-void ReleaseCapture(void);
 
 // ---- Rectangles -----------------------------------------------------------
 BOOL IntersectRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
-BOOL UnionRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
-void SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-void SetRectEmpty(LPRECT lprc);
-BOOL IsRectEmpty(LPCRECT lprc);
-void OffsetRect(LPRECT lprc, int dx, int dy);
-BOOL PtInRect(LPCRECT lprc, POINT pt);
-BOOL EqualRect(LPCRECT lprc1, LPCRECT lprc2);
 
 // ---- Painting -------------------------------------------------------------
 void InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
@@ -450,8 +437,6 @@ LRESULT DispatchMessage(const MSG* lpMsg);
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
-DWORD GetMessageTime(void);
-DWORD GetTickCount(void);
 
 // ---- Input ----------------------------------------------------------------
 void GetCursorPos(LPPOINT lpPoint);
@@ -462,20 +447,13 @@ int GetSystemMetrics(int nIndex);
 
 // ---- Resources ------------------------------------------------------------
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
-HCURSOR SetCursor(HCURSOR hCursor);
-HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName);
 HMENU GetSubMenu(HMENU hMenu, int nPos);
-int GetMenuItemCount(HMENU hMenu);
-UINT GetMenuItemID(HMENU hMenu, int nPos);
-int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int nMaxCount, UINT uFlag);
-BOOL DestroyMenu(HMENU hMenu);
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, LPCRECT prcRect);
 
 // ---- Dialogs and message boxes --------------------------------------------
 int DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc);
 void EndDialog(HWND hDlg, int nResult);
-HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 void MessageBeep(UINT uType);
 

@@ -37,10 +37,10 @@ public:
     }
     plat::Point defaultPosition(plat::Size, int index) override { return {30 + 20 * index, 40 + 20 * index}; }
     std::uint32_t now() override { return clock; }
-    void windowCreated(const plat::WindowView&) override {}
+    void windowCreated(HWND) override {}
     void windowDestroyed(HWND) override {}
-    void windowChanged(const plat::WindowView&, unsigned) override {}
-    void surfaceUpdated(const plat::WindowView&, const plat::Rect&) override {}
+    void windowDirty(HWND) override {}
+    void surfaceDamaged(HWND, const plat::Rect&) override {}
     plat::Point cursorPos() override { return pointer; }
     bool buttonDown(plat::MouseButton b) override { return buttons[static_cast<int>(b)]; }
     bool nextEvent(plat::Event& e, bool wait) override {

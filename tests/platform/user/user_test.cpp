@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/model_view.h"
 #include "fake_desktop.h"
 #include "gdi/dc.h"
-#include "user/desktop_query.h"
 #include "windows.h"
 
 namespace {

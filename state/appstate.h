@@ -1,4 +1,5 @@
-// The program's global state, one record for the whole run.
+// The program's global state, one record for the whole run, shared by the
+// shell and the commands.
 #pragma once
 
 #include "windows.h"
@@ -13,13 +14,3 @@ typedef struct tagAPPSTATE {
 } APPSTATE;
 
 extern APPSTATE AppState;
-
-#define APP_NAME "Ravireda"
-#define APP_CLASS "Ravireda"
-
-// The class's window procedure, registered as WNDPROC (wndproc.cpp).
-LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The see-through repaint that comes before every paint (seethrough.cpp).
-void SeeThroughRefresh(HWND hwnd);
-BOOL CALLBACK ENUMWINDOWSPROC(HWND hwnd, LPARAM lParam);

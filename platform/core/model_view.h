@@ -1,0 +1,57 @@
+// What a backend reads of the window model. The backend interface
+// (core/backend.h) only names the window that changed; a backend asks here
+// what the window now is when it brings the desktop up to date, and what it
+// needs to route input (which window is where, which is active, whether a
+// modal loop runs). USER answers (user/core.cpp) from its own state, so the
+// answers are always current; a view is a copy, except its surface, which
+// points at the window's own pixels and lives as long as the window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/backend.h"
+
+namespace plat {
+
+// One top-level window as a desktop shows it.
+struct WindowView {
+    HWND hwnd = nullptr;
+    std::string title;
+    std::string className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Rect outer;    // screen coordinates, frame included
+    Rect client;   // screen coordinates
+    bool visible = false;
+    ShowState state = ShowState::Normal;
+    bool topmost = false;
+    bool framed = false;              // the desktop draws a frame around it
+    const Surface* surface = nullptr; // client pixels; alpha 0 = see-through
+    const CursorImage* cursor = nullptr;
+};
+
+}  // namespace plat
+
+namespace plat::user {
+
+// Our top-level windows, visible or not, the topmost first.
+std::vector<HWND> zOrder();
+// The window as the backend should show it (all empty for a dead handle).
+WindowView view(HWND hwnd);
+// The visible window of ours whose outer rectangle holds `screen`, or null.
+HWND windowAt(Point screen);
+// The active window, or null.
+HWND activeWindow();
+// True while a modal loop of the platform (move loop, menu, dialog, message box) runs.
+bool inModalLoop();
+
+// What the program made USER do, for tests and scenario reports.
+struct Counters {
+    long long paintMessages = 0;   // WM_PAINT delivered to window procedures
+    long long invalidations = 0;   // InvalidateRect calls that added to an update region
+    long long messagesDispatched = 0;
+};
+const Counters& counters();
+
+}  // namespace plat::user
