@@ -61,6 +61,10 @@ xh::XRect DesktopTest::clientArea(xcb_window_t w) { return x_->geometry(w).value
 xh::XRect DesktopTest::outerArea(xcb_window_t w) {
     xh::XRect c = clientArea(w);
     xh::Extents e = session_->hasWindowManager() ? x_->frameExtents(w).value_or(xh::Extents{}) : xh::Extents{};
+    // A manager may leave the extents of a frame it took away (metacity):
+    // a window alone in a frame of its own size has none.
+    xcb_window_t top = x_->topLevelOf(w);
+    if (top == w || x_->geometry(top) == c) e = {};
     return {c.x - e.left, c.y - e.top, c.width + e.left + e.right, c.height + e.top + e.bottom};
 }
 

@@ -23,24 +23,7 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 class MenuTestBase : public DesktopTest {
 protected:
-    // The toolkit's menus on the screen: mapped override-redirect children
-    // of the root larger than a pixel.
-    std::vector<xh::XRect> popups() {
-        std::vector<xh::XRect> found;
-        xcb_connection_t* c = x().connection();
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x().root()), nullptr),
-                                           &std::free);
-        if (!tree) return found;
-        xcb_window_t* kids = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            Reply<xcb_get_window_attributes_reply_t> a(
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr), &std::free);
-            if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            auto g = x().geometry(kids[i]);
-            if (g && g->width > 1 && g->height > 1) found.push_back(*g);
-        }
-        return found;
-    }
+    std::vector<xh::XRect> popups() { return x().popups(); }
 
     // Right-clicks at `at` and waits for the menu; its rectangle.
     std::optional<xh::XRect> openMenuAt(xh::XPoint at) {

@@ -276,6 +276,18 @@ std::vector<xcb_window_t> XProbe::stacking() {
     return out;
 }
 
+std::vector<XRect> XProbe::popups() {
+    std::vector<XRect> found;
+    for (xcb_window_t top : stacking()) {
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, top), nullptr));
+        if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        auto g = geometry(top);
+        if (g && g->width > 1 && g->height > 1) found.push_back(*g);
+    }
+    return found;
+}
+
 xcb_window_t XProbe::topLevelOf(xcb_window_t w) {
     for (int i = 0; i < 8; ++i) {
         Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr));

@@ -110,6 +110,9 @@ public:
     std::vector<xcb_window_t> stacking();
     // The root's child that holds `w` (its frame under a window manager).
     xcb_window_t topLevelOf(xcb_window_t w);
+    // The toolkit's menus on the screen: mapped override-redirect children
+    // of the root larger than a pixel.
+    std::vector<XRect> popups();
 
     // ---- What happens to a window ----
     // From now on counts the window's unmaps and changes of its shape.
