@@ -64,6 +64,11 @@ QtDesktop::QtDesktop()
                     e.time = now();
                     push(e);
                 }),
+      compositor_(x11_,
+                  [this] {
+                      // Each window's see-through changes with it.
+                      for (auto& [hwnd, s] : windows_) s.dirty = true;
+                  }),
       startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
@@ -72,6 +77,9 @@ QtDesktop::QtDesktop()
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
+    managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
+        if (HWND hwnd = windowOf(window)) windows_[hwnd].dirty = true;
+    });
 }
 
 QtDesktop::~QtDesktop() {
@@ -108,6 +116,7 @@ void QtDesktop::windowCreated(HWND hwnd) {
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);
+    if (compositor_.present() && compositor_.translucentVisual()) s.native->requestTranslucent();
     s.native->setFlags(windowFlagsFor(view));
     s.native->setTitle(QString::fromLatin1(view.title.c_str()));
     s.dirty = true;
@@ -171,8 +180,16 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
     NativeWindow& w = *s.native;
 
+    // A shown window whose frame changes, or that the window manager
+    // iconified while the program shows it, is withdrawn and mapped anew.
     Qt::WindowFlags flags = windowFlagsFor(v);
-    if (w.flags() != flags) w.setFlags(flags);
+    bool reframe = w.flags() != flags;
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.bringBack)) {
+        w.setVisible(false);
+        s.map.withdrawn(now());
+    }
+    s.bringBack = false;
+    if (reframe) w.setFlags(flags);
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!s.cursorSet || v.cursor != s.cursor) {
@@ -188,6 +205,12 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         if (w.isVisible()) w.setVisible(false);
         s.damage = {};
         s.shape.forget();
+        s.map.hidden();
+        w.hold(false);
+        return;
+    }
+    if (s.map.withdrawing(x11_, xid, now())) {
+        s.dirty = true;  // mapped again once the window manager let go of it
         return;
     }
 
@@ -213,13 +236,36 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         setClient(s, v.client);
     }
 
+    // See-through from transparent pixels where a compositing manager
+    // honours them, else from the bounding shape.
+    auto kind = w.translucent() && compositor_.present() ? WindowShape::Kind::InputOnly : WindowShape::Kind::Bounding;
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
         s.damage = v.surface->bounds();
     }
-    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
+    if (showing) {
+        if (wm_) {
+            // What the window manager says before it has taken the window
+            // in is stale.
+            s.askedState = want;
+            s.stateSettling = true;
+            s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
+            s.settling = want != Qt::WindowMaximized;
+        }
+        // A framed window is mapped as a rectangle and shaped once framed.
+        bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
+        if (awaitFrame) s.shape.clearBounding(x11_.connection(), xid);
+        s.map.mapping(awaitFrame, now());
+    }
+    bool framing = s.map.framing(x11_, xid, now());
+    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage, kind);
+    w.hold(framing);
     if (showing) w.setVisible(true);
+    if (framing) {
+        s.dirty = true;  // shaped and painted once framed
+        return;
+    }
     w.present(s.damage);
     s.damage = {};
 }
@@ -292,9 +338,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
 
     // What the window manager says about the state.
-    bool iconic = false, maximized = false;
+    bool iconic = false, maximized = false, managed = true;
     if (wm_) {
         auto wmState = x11_.property32(w.xid(), x11_.atom("WM_STATE"), x11_.atom("WM_STATE"));
+        managed = !wmState.empty();
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
         xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -317,7 +364,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
 
     // Answers to our own requests may lag; wait for the latest one.
     if (s.stateSettling) {
-        bool met = !iconic && (maximized == (s.askedState == Qt::WindowMaximized));
+        // Until the window manager has taken the window in, _NET_WM_STATE
+        // is what Qt wrote before the map.
+        bool met = managed && !iconic && (maximized == (s.askedState == Qt::WindowMaximized)) &&
+                   x11_.viewable(w.xid());
         if (!met && !due(t, s.stateSettleUntil)) return;
         s.stateSettling = false;
     }
@@ -337,6 +387,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         if (refused) {
             // The program kept its state: the window manager is told again.
             s.dirty = true;
+            s.bringBack = iconic;
             return;
         }
     }
@@ -344,9 +395,10 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     if (wm_) {
         ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
-            // Iconified again by the window manager: our own small window
-            // stands for the minimized window, so it comes back.
+            // Iconified by the window manager: our own small window stands
+            // for the minimized window, so it comes back.
             s.dirty = true;
+            s.bringBack = true;
             return;
         }
         if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
@@ -451,6 +503,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         if (s.settling) until(s.settleUntil);
         if (s.stateSettling) until(s.stateSettleUntil);
         if (s.unconfirmed) until(s.confirmAt);
+        if (auto at = s.map.deadline()) until(*at);
     }
     return timeout;
 }

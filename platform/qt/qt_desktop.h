@@ -13,9 +13,12 @@
 #include <optional>
 
 #include "core/backend.h"
+#include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"
 #include "qt/monitor_watch.h"
+#include "qt/manager_watch.h"
+#include "qt/map_sequence.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
@@ -79,6 +82,8 @@ private:
         std::optional<Rect> unconfirmed;
         std::uint32_t unconfirmedSince = 0;
         std::uint32_t confirmAt = 0;
+        MapSequence map;
+        bool bringBack = false;  // the window manager iconified what the program shows
     };
 
     // NativeWindow::Listener
@@ -114,7 +119,9 @@ private:
     X11 x11_;
     FrameExtentsCache frames_;
     MonitorWatch monitors_;
+    CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    std::unique_ptr<ManagerWatch> managerWatch_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;

@@ -362,6 +362,15 @@ TEST_F(User, MouseOnAnIcon) {
     ASSERT_EQ(desk.menusShown.size(), 1u);
     EXPECT_EQ(desk.menusShown[0], "&Restore");
 
+    // A right-click opens it at once, without a client message.
+    desk.clock += 1000;
+    desk.press(icon, h, MouseButton::Right);
+    desk.release(icon, h, MouseButton::Right);
+    pump();
+    ASSERT_EQ(desk.menusShown.size(), 2u);
+    EXPECT_EQ(desk.menusShown[1], "&Restore");
+    EXPECT_TRUE(only(WM_RBUTTONDOWN, mark).empty());
+
     // A double-click restores.
     desk.clock += 1000;
     desk.press(icon, h);
@@ -371,7 +380,7 @@ TEST_F(User, MouseOnAnIcon) {
     desk.release(icon, h);
     pump();
     EXPECT_FALSE(IsIconic(h));
-    EXPECT_EQ(desk.menusShown.size(), 1u);
+    EXPECT_EQ(desk.menusShown.size(), 2u);
     EXPECT_TRUE(only(WM_LBUTTONDBLCLK, mark).empty());
 
     // A drag moves an icon.
