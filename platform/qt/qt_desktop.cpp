@@ -252,6 +252,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
             s.stateSettling = true;
             s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
             s.settling = want != Qt::WindowMaximized;
+            s.placedAgain = false;
         }
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
@@ -272,6 +273,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
 
 void QtDesktop::setClient(Shown& s, const Rect& client) {
     if (s.client && *s.client == client) return;
+    s.placedAgain = false;
     s.native->setGeometry(toLogical(client));
     s.client = client;
     s.settling = true;
@@ -375,6 +377,17 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         bool met = s.client && *actual == *s.client;
         if (!met && !due(t, s.settleUntil)) return;
         s.settling = false;
+        // A manager may put a window elsewhere than asked as it takes it in
+        // (fvwm puts a client with static gravity lower): asked once more,
+        // from where it really is, before its place is taken as the user's.
+        if (!met && s.client && !s.placedAgain && actual->size() == s.client->size() &&
+            v.state == ShowState::Normal && x11_.viewable(w.xid())) {
+            s.placedAgain = true;
+            w.setGeometry(toLogical(*s.client));
+            s.settling = true;
+            s.settleUntil = t + kSettleMs;
+            return;
+        }
     }
 
     if (s.reportedState) {

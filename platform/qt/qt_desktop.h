@@ -82,6 +82,7 @@ private:
         std::optional<Rect> unconfirmed;
         std::uint32_t unconfirmedSince = 0;
         std::uint32_t confirmAt = 0;
+        bool placedAgain = false;  // asked once more where the manager put it elsewhere
         MapSequence map;
         bool bringBack = false;  // the window manager iconified what the program shows
     };
