@@ -213,6 +213,9 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};
     x().moveTo({client.x + client.width / 4, client.y + client.height / 2});
     x().press(1);
+    // As a hand does: the window is held (the program grabs the pointer)
+    // before the mouse moves.
+    check("a press on the eyes starts a drag", xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }, kWait));
     x().moveTo({client.x + client.width / 4 + 60, client.y + client.height / 2 + 40}, 12);
     x().release(1);
     check("a drag moves the window and writes XPOS and YPOS", placedAt(w, dragged, true, 0), describe(w));

@@ -3,6 +3,7 @@
 // of its own so that no user's configuration leaks in.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct WindowManager {
 
     bool none() const { return commands.empty(); }
 };
+
+// A test names its manager by name.
+inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name; }
 
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
 // without its compositor), icewm, fluxbox, fvwm, marco and metacity.

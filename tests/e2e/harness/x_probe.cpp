@@ -110,6 +110,19 @@ void XProbe::release(int button) {
     sync();
 }
 
+bool XProbe::pointerGrabbed() {
+    Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
+        conn_, xcb_grab_pointer(conn_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                XCB_CURRENT_TIME),
+        nullptr));
+    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
+        sync();
+        return false;
+    }
+    return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 void XProbe::click(int button) {
     press(button);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -82,6 +82,8 @@ public:
     void press(int button);
     void release(int button);
     void click(int button);
+    // Whether another client holds a grab of the pointer (a move loop).
+    bool pointerGrabbed();
     void key(std::uint32_t keysym);
     void sync();
 
