@@ -25,6 +25,9 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// How long a window mapped anew is kept active, and how often that is checked.
+constexpr std::uint32_t kReactivateMs = 500;
+constexpr std::uint32_t kRetryActivateMs = 50;
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
@@ -71,7 +74,11 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
-        if (HWND hwnd = windowOf(window)) windows_[hwnd].dirty = true;
+        if (HWND hwnd = windowOf(window)) {
+            Shown& s = windows_[hwnd];
+            s.dirty = true;
+            s.checkGeometry = true;
+        }
     });
 }
 
@@ -192,6 +199,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     if (wm_ && v.visible && w.isVisible() && (reframe || s.bringBack)) {
         w.setVisible(false);
         s.map.withdrawn(now());
+        bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
+        s.remapped = active ? Shown::Remapped::Activate : Shown::Remapped::Raise;
     }
     s.bringBack = false;
     if (reframe) w.setFlags(flags);
@@ -325,7 +334,8 @@ void QtDesktop::checkGeometries() {
     for (auto& [hwnd, s] : windows_) {
         bool settled = (s.settling && due(t, s.settleUntil)) || (s.stateSettling && due(t, s.stateSettleUntil));
         bool confirm = s.unconfirmed && due(t, s.confirmAt);
-        if (s.checkGeometry || settled || confirm) checkGeometry(hwnd, s);
+        bool retry = s.remapRetryAt && due(t, s.remapRetryAt);
+        if (s.checkGeometry || settled || confirm || retry) checkGeometry(hwnd, s);
     }
 }
 
@@ -352,6 +362,27 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             h1 = h1 || a == horz;
         }
         maximized = v1 && h1;
+    }
+    if (s.remapped != Shown::Remapped::No && managed && !iconic && x11_.viewable(w.xid())) {
+        // Mapped anew, it is where a new window goes: below the active one
+        // under some managers. The user's window comes back on top, and
+        // active if it was; for a moment it is made active again whenever
+        // the manager still hands the focus on (icewm gives it to another
+        // window a little after the map).
+        bool done = s.remapped == Shown::Remapped::Raise;
+        if (done) {
+            w.raise();
+        } else {
+            if (!s.remapRetryAt) s.remapUntil = t + kReactivateMs;
+            done = due(t, s.remapUntil);
+            auto active = x11_.property32(x11_.root(), x11_.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+            if (!done && (active.empty() || active[0] != w.xid())) askToActivate(x11_, w.xid());
+            s.remapRetryAt = t + kRetryActivateMs;
+        }
+        if (done) {
+            s.remapped = Shown::Remapped::No;
+            s.remapRetryAt = 0;
+        }
     }
 
     // Answers to our own requests may lag; wait for the latest one.
@@ -478,6 +509,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         if (s.stateSettling) until(s.stateSettleUntil);
         if (s.unconfirmed) until(s.confirmAt);
         if (auto at = s.map.deadline()) until(*at);
+        if (s.remapRetryAt) until(s.remapRetryAt);
     }
     return timeout;
 }

@@ -82,6 +82,11 @@ private:
         std::uint32_t confirmAt = 0;
         MapSequence map;
         bool bringBack = false;  // the window manager iconified what the program shows
+        // Withdrawn and mapped again: once on the screen, activated again
+        // (it was the active window) or raised.
+        enum class Remapped { No, Activate, Raise } remapped = Remapped::No;
+        std::uint32_t remapRetryAt = 0;  // asked to activate: asked again then, if not active
+        std::uint32_t remapUntil = 0;
     };
 
     // NativeWindow::Listener
