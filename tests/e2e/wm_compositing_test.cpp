@@ -24,10 +24,12 @@ constexpr std::uint32_t kMagenta = 0xC020C0;
 
 bool isBackdrop(std::uint32_t p) { return p == kGreen || p == kMagenta; }
 
-// The gap between the eyes and a corner of the client area show the window
-// beneath, and the eyes are there.
+// The gap between the eyes shows the window beneath, and the eyes are
+// there. (Not the edges: kwin draws its frame's shadow under the whole
+// window, and it shows through there.)
 bool seeThrough(const xh::Pixels& px) {
-    return px.width > 0 && isBackdrop(px.at(px.width / 2, px.height / 2)) && isBackdrop(px.at(1, px.height - 2)) &&
+    return px.width > 0 && isBackdrop(px.at(px.width / 2, px.height / 2)) &&
+           isBackdrop(px.at(px.width / 2, px.height / 4)) &&
            xh::readEye(px, 0).eyeball > px.width * px.height / 10 &&
            xh::readEye(px, 1).eyeball > px.width * px.height / 10;
 }
@@ -129,19 +131,20 @@ protected:
         return top && top->height > clientArea(w).height;
     }
 
-    // The window shows framed or bare with TYPE written, see-through where
-    // it does not cover the screen, and unshaped.
-    bool shows(xcb_window_t w, bool frame, const std::string& type) {
+    // The window shows framed or bare, maximized (covering most of the
+    // screen) or not, painted and see-through where it does not cover the
+    // screen, and without a bounding shape. (What the settings say is the
+    // matrix test's business.)
+    bool shows(xcb_window_t w, bool frame, bool maximized) {
         return xh::XProbe::waitFor(
             [&] {
                 xh::XRect c = clientArea(w);
-                bool covers = c.width >= x().screenWidth() * 9 / 10;
+                bool covers = c.width >= x().screenWidth() * 9 / 10 && c.height >= x().screenHeight() * 8 / 10;
                 xh::Pixels px = grabClient(w);
                 bool painted = covers ? px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 8 &&
                                             xh::readEye(px, 1).eyeball > px.width * px.height / 8
                                       : seeThrough(px);
-                return framed(w) == frame && settings()["TYPE"] == type && painted &&
-                       !x().shapeRectangles(w).has_value();
+                return framed(w) == frame && covers == maximized && painted && !x().shapeRectangles(w).has_value();
             },
             kWait);
     }
@@ -149,7 +152,7 @@ protected:
     std::string describe(xcb_window_t w) {
         std::ostringstream os;
         os << "client " << clientArea(w) << ", top-level " << x().geometry(x().topLevelOf(w)).value_or(xh::XRect{})
-           << ", TYPE=" << settings()["TYPE"]
+           << ", TYPE=" << settings()["TYPE"] << (seeThrough(grabClient(w)) ? "" : ", not see-through")
            << (x().shapeRectangles(w) ? ", bounding shape" : "");
         return os.str();
     }
@@ -173,23 +176,23 @@ TEST_P(EveryCompositorTest, WhatIsPaintedShowsAfterTogglesMaximizeAndRestore) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u) << run.output();
 
-    EXPECT_TRUE(shows(w, true, "0")) << "start: " << describe(w);
+    EXPECT_TRUE(shows(w, true, false)) << "start: " << describe(w);
     doubleClick(w, 0);
-    EXPECT_TRUE(shows(w, false, "2")) << "frame off: " << describe(w);
+    EXPECT_TRUE(shows(w, false, false)) << "frame off: " << describe(w);
     doubleClick(w, 1);
-    EXPECT_TRUE(shows(w, true, "0")) << "frame on: " << describe(w);
+    EXPECT_TRUE(shows(w, true, false)) << "frame on: " << describe(w);
 
     x().requestMaximize(w, true);
-    EXPECT_TRUE(shows(w, true, "4")) << "maximized: " << describe(w);
+    EXPECT_TRUE(shows(w, true, true)) << "maximized: " << describe(w);
     doubleClick(w, 0);
-    EXPECT_TRUE(shows(w, false, "6")) << "maximized, frame off: " << describe(w);
+    EXPECT_TRUE(shows(w, false, true)) << "maximized, frame off: " << describe(w);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).width == x().screenWidth(); }, kWait))
         << "the bare maximized eyes do not cover the screen: " << describe(w);
     doubleClick(w, 1);
-    EXPECT_TRUE(shows(w, true, "4")) << "maximized, frame on: " << describe(w);
+    EXPECT_TRUE(shows(w, true, true)) << "maximized, frame on: " << describe(w);
 
     x().requestMaximize(w, false);
-    EXPECT_TRUE(shows(w, true, "0")) << "restored: " << describe(w);
+    EXPECT_TRUE(shows(w, true, false)) << "restored: " << describe(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, EveryCompositorTest, ::testing::ValuesIn(compositingManagers()),
