@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/image_files.h"
+#include "image_files/image_files.h"
 #include "icon_scale.h"
 #include "res/pixel_grid.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         std::filesystem::path file = dir / (name + ".png");
-        if (!plat::headless::writeImageFile(file.string(), plat::dist::scaleIcon(grid->image, size), plat::headless::Alpha::Keep))
+        if (!plat::image_files::writeImageFile(file.string(), plat::dist::scaleIcon(grid->image, size), plat::image_files::Alpha::Keep))
             return fail("cannot write " + file.string());
     }
     return 0;

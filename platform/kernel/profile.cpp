@@ -1,15 +1,15 @@
 // KERNEL's private profile calls. A file name without a directory names a
 // file in the user's configuration directory ($XDG_CONFIG_HOME, by default
 // ~/.config); a name with a '/' is used as given. Every call reads the file
-// afresh, and every write replaces it atomically, so the program never holds
-// it open.
+// afresh, so the program never holds it open; writes go through the
+// write-behind of kernel/profile_cache.h, and reads see them at once.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "kernel/atomic_file.h"
+#include "kernel/profile_cache.h"
 #include "kernel/profile_path.h"
 #include "kernel/profile_text.h"
 #include "win/kernel.h"
@@ -27,7 +27,7 @@ std::optional<std::string> lookUp(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpF
     std::optional<std::string> path = profilePath(lpFileName);
     if (!path) return std::nullopt;
     std::string text;
-    if (plat::kernel::readWholeFile(*path, text) != plat::kernel::ReadResult::Ok) return std::nullopt;
+    if (plat::kernel::readProfile(*path, text) != plat::kernel::ReadResult::Ok) return std::nullopt;
     return plat::kernel::profile::findValue(text, lpAppName, lpKeyName);
 }
 
@@ -89,14 +89,9 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
 
     if (!std::strchr(lpFileName, '/') && !plat::kernel::makeDirectories(plat::kernel::configDirectory())) return FALSE;
 
-    std::string text;
-    plat::kernel::ReadResult read = plat::kernel::readWholeFile(*path, text);
-    if (read == plat::kernel::ReadResult::Failed) return FALSE;
-    const bool exists = read == plat::kernel::ReadResult::Ok;
-
-    std::string updated = lpKeyName ? profile::withValue(text, lpAppName, lpKeyName, value)
-                                    : profile::withoutSection(text, lpAppName);
-    // Nothing to change: leave the file (or its absence) as it is.
-    if (exists ? updated == text : !value) return TRUE;
-    return plat::kernel::replaceFileAtomically(*path, updated) ? TRUE : FALSE;
+    plat::kernel::ProfileEdit edit;
+    edit.section = lpAppName;
+    if (lpKeyName) edit.key = lpKeyName;
+    if (lpString) edit.value = lpString;
+    return plat::kernel::writeProfile(*path, edit) ? TRUE : FALSE;
 }

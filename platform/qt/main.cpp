@@ -14,6 +14,7 @@
 
 #include "core/command_line.h"
 #include "core/entry.h"
+#include "qt/exit_signal_watch.h"
 #include "qt/qt_desktop.h"
 
 namespace {
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
                      [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 #endif
     plat::qt::QtDesktop desktop;
+    plat::qt::ExitSignalWatch exitSignals(desktop);
     return plat::RunProgram(desktop, argc, argv);
 }

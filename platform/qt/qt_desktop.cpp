@@ -60,6 +60,13 @@ private:
 
 QtDesktop::QtDesktop()
     : frames_(x11_),
+      monitors_(x11_,
+                [this] {
+                    Event e;
+                    e.type = Event::Type::MonitorsChanged;
+                    e.time = now();
+                    push(e);
+                }),
       compositor_(x11_,
                   [this] {
                       // Each window's see-through changes with it.
@@ -91,29 +98,16 @@ QtDesktop::~QtDesktop() {
 
 Size QtDesktop::screenSize() { return x11_.rootSize(); }
 
-Rect QtDesktop::workArea() {
-    Rect screen = Rect::fromSize({0, 0}, screenSize());
-    auto area = x11_.property32(x11_.root(), x11_.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    if (area.size() < 4) return screen;
-    std::size_t desktop = 0;
-    auto current = x11_.property32(x11_.root(), x11_.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    if (!current.empty() && current[0] * 4 + 4 <= area.size()) desktop = current[0];
-    const std::uint32_t* a = area.data() + desktop * 4;
-    Rect r = Rect::fromSize({static_cast<int>(a[0]), static_cast<int>(a[1])},
-                            {static_cast<int>(a[2]), static_cast<int>(a[3])});
-    r = r.intersected(screen);
-    return r.empty() ? screen : r;
-}
+std::vector<Monitor> QtDesktop::monitors() { return monitors_.monitors(); }
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
-    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
     checkWindowManager();
+    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return frames_.bare(wmWindow_);
     return frames_.decorated(wmWindow_);
 }
 
-Point QtDesktop::defaultPosition(Size outerSize, int index) {
-    // A cascade from the top left, starting over where it would leave the work area.
-    Rect area = workArea();
+Point QtDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
+    // A cascade from the top left of the area, starting over where it would leave it.
     constexpr int kStep = 32;
     int rowsFit = std::max(1, (area.height() - outerSize.height) / kStep);
     int colsFit = std::max(1, (area.width() - outerSize.width) / kStep);
@@ -140,6 +134,7 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (it == windows_.end()) return;
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
+    if (it->second.native->handle()) keepAbove_.forget(it->second.native->xid());
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
@@ -213,6 +208,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     }
     w.setSurface(v.surface);
     xcb_window_t xid = w.xid();
+    keepAbove_.set(xid, v.topmost);
 
     if (!v.visible) {
         if (w.isVisible()) w.setVisible(false);
@@ -230,6 +226,9 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     Qt::WindowState want = qtStateFor(v, wm_);
     Qt::WindowStates have = w.windowStates();
     if (want == Qt::WindowMaximized) {
+        // The window manager maximizes a window onto the monitor where it
+        // maps: one that maps maximized maps at its normal place first.
+        if (!s.client && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
         if (have != Qt::WindowMaximized) {
             s.askedState = Qt::WindowMaximized;
             s.stateSettling = true;
@@ -262,6 +261,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
             s.stateSettling = true;
             s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
             s.settling = want != Qt::WindowMaximized;
+            s.placedAgain = false;
         }
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
@@ -282,6 +282,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
 
 void QtDesktop::setClient(Shown& s, const Rect& client) {
     if (s.client && *s.client == client) return;
+    s.placedAgain = false;
     s.native->setGeometry(toLogical(client));
     s.client = client;
     s.settling = true;
@@ -356,12 +357,21 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
         xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        // fvwm says it with the spelling of an early draft of the hints.
+        xcb_atom_t horiz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORIZ");
         bool v1 = false, h1 = false;
         for (std::uint32_t a : x11_.property32(w.xid(), x11_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
             v1 = v1 || a == vert;
-            h1 = h1 || a == horz;
+            h1 = h1 || a == horz || a == horiz;
         }
         maximized = v1 && h1;
+        // fvwm maximizes without saying so: a window resized to fill a
+        // monitor's work area exactly is taken as maximized.
+        if (!maximized && !iconic && actual->size() != v.client.size() && v.state != ShowState::Minimized) {
+            FrameExtents f = frameFor(v.style, v.exStyle);
+            Rect outer{actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
+            for (const Monitor& m : monitors()) maximized = maximized || outer == m.work;
+        }
     }
     if (s.remapped != Shown::Remapped::No && managed && !iconic && x11_.viewable(w.xid())) {
         // Mapped anew, it is where a new window goes: below the active one
@@ -398,6 +408,17 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         bool met = s.client && *actual == *s.client;
         if (!met && !due(t, s.settleUntil)) return;
         s.settling = false;
+        // A manager may put a window elsewhere than asked as it takes it in
+        // (fvwm puts a client with static gravity lower): asked once more,
+        // from where it really is, before its place is taken as the user's.
+        if (!met && s.client && !s.placedAgain && actual->size() == s.client->size() &&
+            v.state == ShowState::Normal && x11_.viewable(w.xid())) {
+            s.placedAgain = true;
+            w.setGeometry(toLogical(*s.client));
+            s.settling = true;
+            s.settleUntil = t + kSettleMs;
+            return;
+        }
     }
 
     if (s.reportedState) {
@@ -438,10 +459,14 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             return;
         }
         if (iconic) return;
-        if (v.framed && !maximized && frames_.learnFrom(w.xid(), wmWindow_)) {
-            // The frame is not what we thought: every framed window's outer
-            // rectangle is reported again below.
-            for (auto& [other, o] : windows_) o.checkGeometry = o.checkGeometry || other != hwnd;
+        bool learnt = v.state == ShowState::Normal && (v.framed ? frames_.learnFrom(w.xid(), wmWindow_)
+                                                                : frames_.learnBareFrom(w.xid(), wmWindow_));
+        if (learnt) {
+            // The frame is not what the windows were placed for (some
+            // managers tell it only once a window is mapped): the outer
+            // rectangles stay where the core has them, the clients move.
+            placeClientsAgain();
+            return;
         }
     }
 
@@ -464,7 +489,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         return;
     }
     s.unconfirmed.reset();
-    FrameExtents f = v.framed ? frames_.decorated(wmWindow_) : FrameExtents{};
+    FrameExtents f = v.state == ShowState::Minimized ? FrameExtents{} : frameFor(v.style, v.exStyle);
     Event e;
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
@@ -472,6 +497,20 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     e.time = t;
     s.client = *actual;
     push(e);
+}
+
+void QtDesktop::placeClientsAgain() {
+    for (auto& [hwnd, s] : windows_) {
+        WindowView v = user::view(hwnd);
+        if (!v.visible || v.state != ShowState::Normal) continue;
+        s.unconfirmed.reset();
+        Event e;
+        e.type = Event::Type::Configure;
+        e.hwnd = hwnd;
+        e.outer = v.outer;
+        e.time = now();
+        push(e);
+    }
 }
 
 // ---- Input ---------------------------------------------------------------------

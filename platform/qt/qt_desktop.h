@@ -15,6 +15,8 @@
 #include "core/backend.h"
 #include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
+#include "qt/keep_above.h"
+#include "qt/monitor_watch.h"
 #include "qt/manager_watch.h"
 #include "qt/map_sequence.h"
 #include "qt/native_window.h"
@@ -31,9 +33,9 @@ public:
     ~QtDesktop() override;
 
     Size screenSize() override;
-    Rect workArea() override;
+    std::vector<Monitor> monitors() override;
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override;
 
     void windowCreated(HWND hwnd) override;
@@ -80,6 +82,7 @@ private:
         std::optional<Rect> unconfirmed;
         std::uint32_t unconfirmedSince = 0;
         std::uint32_t confirmAt = 0;
+        bool placedAgain = false;  // asked once more where the manager put it elsewhere
         MapSequence map;
         bool bringBack = false;  // the window manager iconified what the program shows
         // Withdrawn and mapped again: once on the screen, activated again
@@ -103,6 +106,9 @@ private:
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
+    // Tells the core the outer rectangles it has, so that it places the
+    // client areas for frames that turned out other than expected.
+    void placeClientsAgain();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
     void pump(bool wait, int timeoutMs);
     bool take(Event& event);
@@ -118,9 +124,11 @@ private:
 
     X11 x11_;
     FrameExtentsCache frames_;
+    MonitorWatch monitors_;
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
     std::unique_ptr<ManagerWatch> managerWatch_;
+    KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;
     QTimer wakeTimer_;

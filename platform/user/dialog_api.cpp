@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "res/resources.h"
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 using namespace plat;
@@ -54,12 +55,15 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
     FrameExtents f = (t.style & (WS_CAPTION | WS_THICKFRAME | DS_MODALFRAME)) ? backend().frameFor(WS_CAPTION, 0)
                                                                              : FrameExtents{};
     Rect outer{client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
-    // Keep it on the screen.
-    Size screen = backend().screenSize();
-    int dx = std::max(0, -outer.left) - std::max(0, outer.right - screen.width);
-    int dy = std::max(0, -outer.top) - std::max(0, outer.bottom - screen.height);
-    if (outer.left + dx < 0) dx = -outer.left;
-    if (outer.top + dy < 0) dy = -outer.top;
+    // Keep it on the work area of its owner's monitor (without an owner,
+    // of the primary monitor); its top-left corner first, if it is larger.
+    std::vector<Monitor> monitors = desktopMonitors();
+    Window* ownerWindow = core().windows.find(owner);
+    Rect area = ownerWindow ? monitorOf(*ownerWindow).work : primaryMonitor(monitors).work;
+    int dx = std::max(0, area.left - outer.left) - std::max(0, outer.right - area.right);
+    int dy = std::max(0, area.top - outer.top) - std::max(0, outer.bottom - area.bottom);
+    if (outer.left + dx < area.left) dx = area.left - outer.left;
+    if (outer.top + dy < area.top) dy = area.top - outer.top;
     v.outer = outer.translated(dx, dy);
     v.client = client.translated(dx, dy);
     for (const DialogControl& c : t.controls) {
@@ -103,7 +107,15 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     std::vector<Event> later;
     while (!dialog.ended) {
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        if (exitRequested()) {
+            // The program is asked to end: the dialog ends as cancelled,
+            // whatever its procedure would make of IDCANCEL.
+            dialog.ended = true;
+            dialog.result = IDCANCEL;
+            break;
+        }
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {
@@ -120,6 +132,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
             case Event::Type::SysCommand:
             case Event::Type::Configure:
             case Event::Type::StateChanged:
+            case Event::Type::MonitorsChanged:
                 later.push_back(e);
                 break;
             default:

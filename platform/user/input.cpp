@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "res/resources.h"
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -232,6 +233,7 @@ void handleEvent(const Event& e) {
         case Event::Type::Expose:
             if (Window* w = c.windows.find(e.hwnd)) invalidateAll(*w, true);
             break;
+        case Event::Type::MonitorsChanged: monitorsChanged(); break;
         case Event::Type::Wake:
         case Event::Type::DialogCommand:  // no dialog is open any more
             break;
@@ -242,14 +244,18 @@ bool pumpEvents(bool wait) {
     UserState& c = core();
     bool any = false;
     Event e;
-    if (wait && c.input.empty() && backend().nextEvent(e, true)) {
-        c.input.push_back(e);
-        any = true;
+    if (wait && c.input.empty()) {
+        wakeForBackgroundWork();
+        if (backend().nextEvent(e, true)) {
+            c.input.push_back(e);
+            any = true;
+        }
     }
     while (backend().nextEvent(e, false)) {
         c.input.push_back(e);
         any = true;
     }
+    runBackgroundWork();
     return any;
 }
 

@@ -2,6 +2,7 @@
 // loop does not run meanwhile.
 #include <vector>
 
+#include "kernel/profile_cache.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -44,10 +45,19 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     };
 
     bool done = false;
+    bool lastLook = false;
     while (!done) {
-        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) break;
+        // Released: what came before the release (the last motion) is
+        // still taken, once.
+        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) {
+            if (lastLook || !pumpEvents(false)) break;
+            lastLook = true;
+        }
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        // Asked to end by a signal: the window stays where it is now.
+        if (exitRequested()) break;
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {
@@ -55,7 +65,12 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
                 if (!moveTo(e.screen)) done = true;
                 break;
             case Event::Type::ButtonRelease:
-                if (held && e.button == MouseButton::Left) done = true;
+                // The release says where the pointer was let go, also when
+                // the motion before it has not come yet.
+                if (held && e.button == MouseButton::Left) {
+                    moveTo(e.screen);
+                    done = true;
+                }
                 break;
             case Event::Type::ButtonPress:
                 if (!held) done = true;
@@ -87,6 +102,8 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     backend().releasePointer();
     if (oldCapture) backend().grabPointer(oldCapture);
     c.input.insert(c.input.begin(), later.begin(), later.end());
+    // The drag is over: its place goes to the disk now.
+    kernel::flushProfiles();
 }
 
 }  // namespace plat::user

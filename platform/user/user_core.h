@@ -86,6 +86,7 @@ struct UserState {
     std::uintptr_t nextMenu = 0x20000;     // the next menu handle
     std::vector<RunningDialog*> dialogs;   // the dialog boxes running, the innermost last
     std::uintptr_t nextDialog = 0x40000;   // the next dialog handle
+    bool exitPosted = false;  // WM_CLOSE went to every window for a signal
 };
 
 UserState& core();
@@ -149,6 +150,16 @@ bool pumpEvents(bool wait);
 void processInput();
 // The icon's system menu, when its time has come.
 void runDueIconMenu();
+
+// ---- Besides messages (background_work.cpp) ------------------------------
+// Before the loop waits: the backend wakes it when a settings flush is due.
+void wakeForBackgroundWork();
+// Every turn of a loop that takes events: flushes the settings writes that
+// are due and, once a signal asked the program to end and no modal loop
+// runs, posts WM_CLOSE to every window (WM_QUIT when there is none).
+void runBackgroundWork();
+// A signal asked the program to end: modal loops end as cancelled.
+bool exitRequested();
 
 // ---- Resources (resources_api.cpp) --------------------------------------
 // The cursor image behind a handle from LoadCursor, or null.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 using namespace plat;
@@ -54,7 +55,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     w.id = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(hMenu));
     c.windows.restack(hwnd);
 
-    Size screen = backend().screenSize();
+    std::vector<Monitor> monitors = desktopMonitors();
+    Size screen = primaryMonitor(monitors).work.size();
     Size size{nWidth, nHeight};
     if (isDefault(nWidth)) size = {screen.width * 3 / 4, screen.height * 3 / 4};
     if (isDefault(nHeight)) size.height = screen.height * 3 / 4;
@@ -67,13 +69,16 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     Point pos{x, y};
     if (isDefault(x)) {
         if (isOverlapped(dwStyle))
-            pos = backend().defaultPosition(size, c.defaultPlacements++);
+            pos = backend().defaultPosition(size, c.defaultPlacements++, primaryMonitor(monitors).work);
         else
             pos = {0, 0};
     } else if (isDefault(y)) {
         pos.y = 0;
     }
-    w.outer = Rect::fromSize(pos, size);
+    // A window that no monitor would show comes onto the nearest one.
+    w.outer = keepFound(monitors, Rect::fromSize(pos, size));
+    pos = w.outer.topLeft();
+    size = w.outer.size();
     w.client = clientFromOuter(w, w.outer);
     w.normal = w.outer;
     w.surface.resize(w.client.width(), w.client.height());
@@ -201,13 +206,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     Rect target = w->outer;
     if (!(uFlags & SWP_NOMOVE)) target = target.translated(X - target.left, Y - target.top);
     if (!(uFlags & SWP_NOSIZE)) target = Rect::fromSize(target.topLeft(), {std::max(0, cx), std::max(0, cy)});
-    if (uFlags & SWP_FRAMECHANGED) markDirty(*w);
-    bool geometry = target != w->outer || ((uFlags & SWP_FRAMECHANGED) && clientFromOuter(*w, target) != w->client);
-    if (geometry) {
+    bool frameChanged = uFlags & SWP_FRAMECHANGED;
+    if (frameChanged) markDirty(*w);
+    bool geometry = target != w->outer || (frameChanged && clientFromOuter(*w, target) != w->client);
+    // Every frame change is told with WM_SIZE, also where the client keeps
+    // its size (a desktop that draws no frames).
+    if (geometry || frameChanged) {
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
                     : w->state == ShowState::Maximized ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
-        if (!setOuter(hWnd, target, kind)) return FALSE;
+        if (!setOuter(hWnd, target, kind, frameChanged)) return FALSE;
     }
     if (uFlags & SWP_SHOWWINDOW) setVisible(hWnd, true, !(uFlags & SWP_NOACTIVATE));
     else if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW) && IsWindowVisible(hWnd) &&

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "x_session.h"
@@ -68,8 +69,8 @@ bool isCompositor(const std::vector<std::string>& command) {
 }
 
 WindowManager make(std::string name, std::vector<std::vector<std::string>> commands, bool compositing = false,
-                   bool honoursUndecorated = true) {
-    return {std::move(name), std::move(commands), compositing, honoursUndecorated};
+                   bool honoursUndecorated = true, std::vector<std::pair<std::string, std::string>> homeFiles = {}) {
+    return {std::move(name), std::move(commands), compositing, honoursUndecorated, std::move(homeFiles)};
 }
 }  // namespace
 
@@ -83,7 +84,9 @@ const std::vector<WindowManager>& windowManagers() {
         make("Xfwm", {{"dbus-run-session", "xfwm4", "--compositor=off"}}),
         make("XfwmComposited", {{"dbus-run-session", "xfwm4", "--compositor=on"}}, true),
         make("Icewm", {{"icewm"}}),
-        make("Fluxbox", {{"fluxbox"}}),
+        // Without an image viewer fluxbox's background setter puts up a
+        // message box of its own over the desktop: no background, then.
+        make("Fluxbox", {{"fluxbox"}}, false, true, {{".fluxbox/overlay", "background: none\n"}}),
         make("Fvwm", {{"fvwm"}}, false, false),
         make("Marco", {{"dbus-run-session", "marco"}}),
         make("Metacity", {{"dbus-run-session", "metacity"}}),
@@ -118,6 +121,11 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
     for (const char* sub : {"/.config", "/.cache", "/.local/share", "/.local/state", "/runtime"})
         std::filesystem::create_directories(home + sub);
     ::chmod(runtime.c_str(), 0700);
+    for (const auto& [path, contents] : wm.homeFiles) {
+        std::filesystem::path file = std::filesystem::path(home) / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << contents;
+    }
     // Only this home: nothing of the user's desktop session.
     Environment env = {{"DISPLAY", display},
                        {"HOME", home},

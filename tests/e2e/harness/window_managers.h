@@ -22,6 +22,9 @@ struct WindowManager {
     // Whether the manager leaves a window undecorated when asked to
     // (Motif hints): fvwm's default configuration does not.
     bool honoursUndecorated = true;
+    // Files written into the manager's home before it starts (path in the
+    // home, contents).
+    std::vector<std::pair<std::string, std::string>> homeFiles;
 
     bool none() const { return commands.empty(); }
 };

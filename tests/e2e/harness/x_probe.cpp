@@ -404,9 +404,9 @@ xcb_window_t XProbe::createBackdrop(const XRect& area, std::uint32_t colorA, std
 }
 
 void XProbe::raise(xcb_window_t w) {
-    xcb_window_t top = topLevelOf(w);
     std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(conn_, top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_configure_window(conn_, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    sendToRoot(w, atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME, 0, 0, 0);
     sync();
 }
 

@@ -134,6 +134,9 @@ public:
     // A managed, undecorated window at `area` showing a two-colour checker
     // of `cell` pixels; the server paints it.
     xcb_window_t createBackdrop(const XRect& area, std::uint32_t colorA, std::uint32_t colorB, int cell = 8);
+    // Raises `w` as its program or the user would: a request on the window
+    // itself, which a window manager carries out on its frame, and an
+    // activation as a taskbar asks it (fluxbox raises only then).
     void raise(xcb_window_t w);
 
     // Waits until `done` holds, checking every 20 ms.

@@ -1,5 +1,6 @@
-// A private X server (Xvfb on a free display number) with or without a
-// window manager (openbox unless another is asked for), in a scratch
+// A private X server (Xvfb, or Xorg with several monitors, on a free
+// display number) with or without a window manager (openbox unless another
+// is asked for), in a scratch
 // directory of its own; all of it is stopped and removed when the session
 // ends.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "child_process.h"
 #include "window_managers.h"
+#include "xorg_monitors.h"
 
 namespace xh {
 
@@ -21,6 +23,9 @@ struct SessionOptions {
     // Without the Generic Event Extension the server sends no XInput 2
     // events (raw events included), as an old server would.
     bool xinput2Events = true;
+    // Empty: one screen of width x height (Xvfb). Else Xorg with these
+    // monitors, the screen their bounding box.
+    std::vector<MonitorSpec> monitors;
 };
 
 class XSession {

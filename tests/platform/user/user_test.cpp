@@ -276,6 +276,14 @@ TEST_F(User, FrameChangeKeepsOuterRectangleAndReportsNewClientSize) {
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(LOWORD(sizes[0].lParam), 192);
     EXPECT_EQ(rectOf(h).right, before.right);
+
+    // A frame change that leaves the client as it was is told all the same.
+    mark = g_log.size();
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    sizes = only(WM_SIZE, mark);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(LOWORD(sizes[0].lParam), 192);
+    EXPECT_TRUE(only(WM_MOVE, mark).empty());
 }
 
 TEST_F(User, MaximizeCoversTheScreenAndRestoreBringsBackTheNormalRectangle) {
