@@ -81,8 +81,10 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
+        // Only a window on its way onto the screen waits for these.
         if (HWND hwnd = windowOf(window)) {
             Shown& s = windows_[hwnd];
+            if (!s.map.deadline() && s.remapped == Shown::Remapped::No) return;
             s.dirty = true;
             s.checkGeometry = true;
         }
@@ -254,14 +256,18 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.damage = v.surface->bounds();
     }
     if (showing) {
-        if (wm_) {
-            // What the window manager says before it has taken the window
-            // in is stale.
-            s.askedState = want;
-            s.stateSettling = true;
-            s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
-            s.settling = want != Qt::WindowMaximized;
-            s.placedAgain = false;
+        if (wm_) s.placedAgain = false;
+        if (wm_ && s.remapped != Shown::Remapped::No) {
+            // Mapped again: what the window manager says before it has taken
+            // the window in again is stale (a maximized window is not yet).
+            if (want == Qt::WindowMaximized) {
+                s.askedState = want;
+                s.stateSettling = true;
+                s.stateSettleUntil = now() + kSettleMs;
+            } else {
+                s.settling = true;
+                s.settleUntil = now() + kSettleMs;
+            }
         }
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
