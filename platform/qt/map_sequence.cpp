@@ -1,6 +1,7 @@
 #include "qt/map_sequence.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace plat::qt {
@@ -51,6 +52,20 @@ bool MapSequence::framing(X11& x11, xcb_window_t window, std::uint32_t now) {
 std::optional<std::uint32_t> MapSequence::deadline() const {
     if (phase_ == Phase::Idle) return std::nullopt;
     return until_;
+}
+
+void askToActivate(X11& x11, xcb_window_t window) {
+    xcb_client_message_event_t m;
+    std::memset(&m, 0, sizeof m);
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = x11.atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // from a pager: no focus stealing prevention
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x11.connection(), 0, x11.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&m));
 }
 
 }  // namespace plat::qt

@@ -46,4 +46,10 @@ private:
     std::uint32_t until_ = 0;
 };
 
+// Asks the window manager to activate (raise and focus) `window` as a pager
+// would (_NET_ACTIVE_WINDOW, source 2). A window mapped anew is otherwise
+// kept below the active one by managers that prevent focus stealing
+// (icewm), although the user's own double-click had it mapped.
+void askToActivate(X11& x11, xcb_window_t window);
+
 }  // namespace plat::qt

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,11 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// How long a window mapped anew is kept active, and how often that is checked.
+constexpr std::uint32_t kReactivateMs = 500;
+constexpr std::uint32_t kRetryActivateMs = 50;
+// Qt's events are looked at without waiting at most this often.
+constexpr std::uint64_t kPumpGapNs = 1000000;
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
@@ -78,7 +84,13 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
-        if (HWND hwnd = windowOf(window)) windows_[hwnd].dirty = true;
+        // Only a window on its way onto the screen waits for these.
+        if (HWND hwnd = windowOf(window)) {
+            Shown& s = windows_[hwnd];
+            if (!s.map.deadline() && s.remapped == Shown::Remapped::No) return;
+            s.dirty = true;
+            s.checkGeometry = true;
+        }
     });
 }
 
@@ -135,14 +147,17 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
 
 void QtDesktop::windowDirty(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    if (it != windows_.end()) it->second.dirty = true;
+    if (it == windows_.end()) return;
+    it->second.dirty = true;
+    // Showing, a change of state and a new size clear the surface; a change
+    // of the model is rare enough to look at the whole outline after each.
+    it->second.shape.surfaceCleared();
 }
 
 void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     it->second.damage = it->second.damage.united(rect);
-    it->second.dirty = true;
 }
 
 void QtDesktop::checkWindowManager() {
@@ -158,7 +173,12 @@ void QtDesktop::checkWindowManager() {
 void QtDesktop::sync() {
     bool any = false;
     for (auto& [hwnd, s] : windows_) {
-        if (!s.dirty) continue;
+        if (!s.dirty) {
+            // Only pixels changed (what a tick drew): no need to look at the rest.
+            if (!s.damage.empty()) present(s);
+            any = any || !s.damage.empty();
+            continue;
+        }
         if (!any) checkWindowManager();
         any = true;
         apply(hwnd, s);
@@ -187,6 +207,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     if (wm_ && v.visible && w.isVisible() && (reframe || s.bringBack)) {
         w.setVisible(false);
         s.map.withdrawn(now());
+        bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
+        s.remapped = active ? Shown::Remapped::Activate : Shown::Remapped::Raise;
     }
     s.bringBack = false;
     if (reframe) w.setFlags(flags);
@@ -236,23 +258,25 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         setClient(s, v.client);
     }
 
-    // See-through from transparent pixels where a compositing manager
-    // honours them, else from the bounding shape.
-    auto kind = w.translucent() && compositor_.present() ? WindowShape::Kind::InputOnly : WindowShape::Kind::Bounding;
+    WindowShape::Kind kind = shapeKind(w);
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
         s.damage = v.surface->bounds();
     }
     if (showing) {
-        if (wm_) {
-            // What the window manager says before it has taken the window
-            // in is stale.
-            s.askedState = want;
-            s.stateSettling = true;
-            s.stateSettleUntil = s.settleUntil = now() + kSettleMs;
-            s.settling = want != Qt::WindowMaximized;
-            s.placedAgain = false;
+        if (wm_) s.placedAgain = false;
+        if (wm_ && s.remapped != Shown::Remapped::No) {
+            // Mapped again: what the window manager says before it has taken
+            // the window in again is stale (a maximized window is not yet).
+            if (want == Qt::WindowMaximized) {
+                s.askedState = want;
+                s.stateSettling = true;
+                s.stateSettleUntil = now() + kSettleMs;
+            } else {
+                s.settling = true;
+                s.settleUntil = now() + kSettleMs;
+            }
         }
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
@@ -268,6 +292,23 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         return;
     }
     w.present(s.damage);
+    s.damage = {};
+    if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
+}
+
+WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
+    // See-through from transparent pixels where a compositing manager
+    // honours them, else from the bounding shape.
+    return w.translucent() && compositor_.present() ? WindowShape::Kind::InputOnly : WindowShape::Kind::Bounding;
+}
+
+void QtDesktop::present(Shown& s) {
+    NativeWindow& w = *s.native;
+    if (w.isVisible() && w.surface()) {
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage, shapeKind(w));
+        // A pupil moved in each eye: the see-through gap between them stays behind.
+        for (const Rect& part : s.shape.paintedParts(s.damage)) w.present(part);
+    }
     s.damage = {};
 }
 
@@ -326,7 +367,8 @@ void QtDesktop::checkGeometries() {
     for (auto& [hwnd, s] : windows_) {
         bool settled = (s.settling && due(t, s.settleUntil)) || (s.stateSettling && due(t, s.stateSettleUntil));
         bool confirm = s.unconfirmed && due(t, s.confirmAt);
-        if (s.checkGeometry || settled || confirm) checkGeometry(hwnd, s);
+        bool retry = s.remapRetryAt && due(t, s.remapRetryAt);
+        if (s.checkGeometry || settled || confirm || retry) checkGeometry(hwnd, s);
     }
 }
 
@@ -361,6 +403,27 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             FrameExtents f = frameFor(v.style, v.exStyle);
             Rect outer{actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
             for (const Monitor& m : monitors()) maximized = maximized || outer == m.work;
+        }
+    }
+    if (s.remapped != Shown::Remapped::No && managed && !iconic && x11_.viewable(w.xid())) {
+        // Mapped anew, it is where a new window goes: below the active one
+        // under some managers. The user's window comes back on top, and
+        // active if it was; for a moment it is made active again whenever
+        // the manager still hands the focus on (icewm gives it to another
+        // window a little after the map).
+        bool done = s.remapped == Shown::Remapped::Raise;
+        if (done) {
+            w.raise();
+        } else {
+            if (!s.remapRetryAt) s.remapUntil = t + kReactivateMs;
+            done = due(t, s.remapUntil);
+            auto active = x11_.property32(x11_.root(), x11_.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+            if (!done && (active.empty() || active[0] != w.xid())) askToActivate(x11_, w.xid());
+            s.remapRetryAt = t + kRetryActivateMs;
+        }
+        if (done) {
+            s.remapped = Shown::Remapped::No;
+            s.remapRetryAt = 0;
         }
     }
 
@@ -506,7 +569,7 @@ bool QtDesktop::take(Event& e) {
 }
 
 int QtDesktop::waitTimeout(std::uint32_t t) {
-    int timeout = pointer_->msUntilPoll(t);  // -1: no limit
+    int timeout = pointer_->msUntilDue(t);  // -1: no limit
     auto until = [&](std::uint32_t at) {
         int ms = due(t, at) ? 0 : static_cast<int>(at - t);
         timeout = timeout < 0 ? ms : std::min(timeout, ms);
@@ -517,17 +580,25 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         if (s.stateSettling) until(s.stateSettleUntil);
         if (s.unconfirmed) until(s.confirmAt);
         if (auto at = s.map.deadline()) until(*at);
+        if (s.remapRetryAt) until(s.remapRetryAt);
     }
     return timeout;
 }
 
 void QtDesktop::pump(bool wait, int timeoutMs) {
+    std::uint64_t t = steadyNs();
     if (wait) {
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
-    } else {
+        // What another thread posted woke the loop, which left it for the next look.
+        QCoreApplication::sendPostedEvents();
+        pumpedNs_ = steadyNs();
+    } else if (t - pumpedNs_ >= kPumpGapNs) {
+        // The program asks again and again while it draws a frame: Qt is
+        // looked at once, what came meanwhile waits for the next look.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumpedNs_ = t;
     }
     pointer_->deliver();
 }
@@ -545,6 +616,9 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
             return false;
         }
         pointer_->pollIfDue(t);
+        // Posted since the last look: taken now, the wait would only hold it.
+        QCoreApplication::sendPostedEvents();
+        pointer_->deliver();
         if (take(e)) return true;
         pump(true, waitTimeout(now()));
         checkGeometries();

@@ -63,7 +63,7 @@ private:
     struct Shown {
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
-        bool dirty = true;
+        bool dirty = true;                // the core's model changed since the last apply
         Rect damage;                      // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
@@ -85,6 +85,11 @@ private:
         bool placedAgain = false;  // asked once more where the manager put it elsewhere
         MapSequence map;
         bool bringBack = false;  // the window manager iconified what the program shows
+        // Withdrawn and mapped again: once on the screen, activated again
+        // (it was the active window) or raised.
+        enum class Remapped { No, Activate, Raise } remapped = Remapped::No;
+        std::uint32_t remapRetryAt = 0;  // asked to activate: asked again then, if not active
+        std::uint32_t remapUntil = 0;
     };
 
     // NativeWindow::Listener
@@ -98,6 +103,9 @@ private:
     // paint never leaves the screen.
     void sync();
     void apply(HWND hwnd, Shown& s);
+    // Puts the changed pixels on the screen; nothing else changed.
+    void present(Shown& s);
+    WindowShape::Kind shapeKind(NativeWindow& w);
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
@@ -129,6 +137,7 @@ private:
     QTimer wakeTimer_;
     std::optional<std::uint32_t> wakeAt_;
     std::uint64_t startNs_ = 0;
+    std::uint64_t pumpedNs_ = 0;  // when Qt's events were last looked at
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;

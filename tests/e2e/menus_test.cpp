@@ -386,7 +386,9 @@ TEST_P(SignalUnderModalTest, EndsTheProgramWithCodeZeroAndChangesNothing) {
         std::this_thread::sleep_for(200ms);
         x().key(static_cast<std::uint32_t>(*k));
     }
-    if (c.title) ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";
+    if (c.title) {
+        ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";
+    }
 
     ASSERT_EQ(::kill(run.pid(), c.signal), 0);
     auto code = run.process().wait(10s);
