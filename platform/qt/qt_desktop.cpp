@@ -304,6 +304,9 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         }
         maximized = v1 && h1;
     }
+    ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
+    // Our own small window is the minimized one: the window manager shows it normal.
+    bool newState = wm_ && wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal);
 
     // Answers to our own requests may lag; wait for the latest one.
     if (s.stateSettling) {
@@ -313,8 +316,12 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     }
     if (s.settling) {
         bool met = s.client && *actual == *s.client;
-        if (!met && !due(t, s.settleUntil)) return;
-        s.settling = false;
+        // A state the window manager gave while our move is on its way is
+        // told at once: the next paint would otherwise undo an iconify.
+        if (met || due(t, s.settleUntil))
+            s.settling = false;
+        else if (!newState)
+            return;
     }
 
     if (s.reportedState) {
@@ -332,14 +339,13 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     }
 
     if (wm_) {
-        ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
             // Iconified again by the window manager: our own small window
             // stands for the minimized window, so it comes back.
             s.dirty = true;
             return;
         }
-        if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
+        if (newState) {
             Event e;
             e.type = Event::Type::StateChanged;
             e.hwnd = hwnd;
