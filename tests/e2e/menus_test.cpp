@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -52,14 +53,21 @@ protected:
         x().watchKeyboardGrab();
         x().click(3);
         std::optional<xh::XRect> menu;
+        std::size_t shown = 0;
+        bool grabbed = false;
         xh::XProbe::waitFor(
             [&] {
                 auto p = popups();
+                shown = p.size();
+                grabbed = x().keyboardGrabbed();
                 menu.reset();
-                if (p.size() == 1 && x().keyboardGrabbed()) menu = p[0];
+                if (shown == 1 && grabbed) menu = p[0];
                 return menu.has_value();
             },
             10s);
+        if (!menu)
+            std::cerr << "after the right click at " << at.x << "," << at.y << ": " << shown
+                      << " menus on the screen, the keyboard " << (grabbed ? "grabbed" : "not grabbed") << "\n";
         return menu;
     }
 
@@ -87,25 +95,20 @@ protected:
         return found;
     }
 
+    // Whether a window titled `title` is on the screen.
+    bool shown(const std::string& title) {
+        for (xcb_window_t w : x().windowsNamed(title))
+            if (x().viewable(w)) return true;
+        return false;
+    }
+
     bool dialogGone(const std::string& title) {
-        return xh::XProbe::waitFor(
-            [&] {
-                for (xcb_window_t w : x().windowsNamed(title))
-                    if (x().viewable(w)) return false;
-                return true;
-            },
-            10s);
+        return xh::XProbe::waitFor([&] { return !shown(title); }, 10s);
     }
 
     // The dialog titled `title` stays up for half a second.
     bool staysOpen(const std::string& title) {
-        return xh::XProbe::holdsFor(
-            [&] {
-                for (xcb_window_t w : x().windowsNamed(title))
-                    if (x().viewable(w)) return true;
-                return false;
-            },
-            500ms);
+        return xh::XProbe::holdsFor([&] { return shown(title); }, 500ms);
     }
 
     // Waits until the pupils follow the pointer to the other side of the
