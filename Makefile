@@ -2,20 +2,26 @@
 #   make run   - build Ravireda and run it on the current X11 display
 #   make test  - build and run every test
 # Both install what they need from Debian's packages first (scripts/deps).
+# And to have Ravireda on the desktop (docs/install.md):
+#   make install   - the program, its menu entry, icons and manual page in
+#                    PREFIX (/usr/local), under DESTDIR when set
+#   make uninstall - removes what the last make install put there
+#   make deb       - build/ravireda_VERSION_ARCH.deb, for apt-get install
 
 BUILD      := build
 TEST_BUILD := build/test
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     := $(if $(CI),ON,OFF)
+PREFIX     ?= /usr/local
 
-.PHONY: run test build deps demo bench clean
+.PHONY: run test build deps demo bench clean install uninstall deb
 
 deps:
 	@scripts/deps
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVI_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target ravireda ravireda-headless
+	@cmake --build $(BUILD) -j $(JOBS) --target ravireda ravireda-headless ravi_dist_files
 
 run: build
 	@scripts/run-desktop $(BUILD)/ravireda
@@ -24,6 +30,17 @@ test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAVI_SANITIZE=ON -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+install: build
+	@DESTDIR="$(DESTDIR)" scripts/install install $(BUILD) "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/install uninstall $(BUILD)
+
+deb: build
+	@rm -rf $(BUILD)/package
+	@cd $(BUILD) && cpack -G DEB -B package >/dev/null
+	@for f in $(BUILD)/package/*.deb; do mv -f "$$f" $(BUILD)/; echo "$(BUILD)/$${f##*/}"; done
 
 demo: build
 	@scripts/demo $(BUILD)

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "eye_reading.h"
-#include "headless/image_files.h"
+#include "image_files/image_files.h"
 #include "ravireda_run.h"
 #include "x_probe.h"
 #include "x_session.h"
@@ -74,7 +74,7 @@ std::string shoot(xh::XProbe& x, const std::string& path) {
     im.pixels.reserve(px.data.size());
     for (std::uint32_t p : px.data) im.pixels.push_back(0xFF000000 | p);
     drawPointer(im, x.pointer());
-    if (!plat::headless::writeImageFile(path, im)) {
+    if (!plat::image_files::writeImageFile(path, im)) {
         std::fprintf(stderr, "ravireda-demo: cannot write %s\n", path.c_str());
         std::exit(1);
     }

@@ -1,8 +1,9 @@
 // The standard colour dialog, answered by the desktop.
-#include "user/user_core.h"
+#include "core/backend.h"
+#include "user/modal.h"
+#include "windows.h"
 
 using namespace plat;
-using namespace plat::user;
 
 BOOL ChooseColor(LPCHOOSECOLOR lpcc) {
     // The 16-bit record is 32 bytes; ours is larger on this host.
@@ -13,11 +14,7 @@ BOOL ChooseColor(LPCHOOSECOLOR lpcc) {
     request.preventFullOpen = (lpcc->Flags & CC_PREVENTFULLOPEN) != 0;
     if (lpcc->lpCustColors)
         for (int i = 0; i < 16; ++i) request.custom[i] = lpcc->lpCustColors[i];
-    ++core().modalDepth;
-    bool ok = backend().chooseColor(lpcc->hwndOwner, request);
-    --core().modalDepth;
-    forgetClicks();
-    touch();
+    bool ok = user::runModal([&] { return backend().chooseColor(lpcc->hwndOwner, request); });
     if (!ok) return FALSE;
     lpcc->rgbResult = request.result & 0x00FFFFFFu;
     return TRUE;

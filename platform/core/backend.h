@@ -47,6 +47,7 @@ struct Event {
         Wake,           // nothing in particular; something may have changed
         DialogCommand,  // in the dialog `hwnd`: button `command` was pressed, or
                         // Enter (IDOK), Esc or its close box (IDCANCEL)
+        MonitorsChanged,  // a monitor came, went or changed; Backend::monitors() has the new set
     };
     Type type = Type::Wake;
     HWND hwnd = nullptr;
@@ -81,6 +82,13 @@ struct DialogView {
     std::vector<DialogControlView> controls;
 };
 
+// One monitor of the desktop, in screen coordinates.
+struct Monitor {
+    Rect rect;
+    Rect work;  // the part that panels and docks leave free, within `rect`
+    bool primary = false;
+};
+
 // A request for the colour dialog.
 struct ColorRequest {
     COLORREF initial = 0;          // selected at start when `initialValid`
@@ -95,15 +103,20 @@ public:
     virtual ~Backend() = default;
 
     // ---- The desktop ----
-    // The whole desktop (all monitors), in device pixels.
+    // The whole desktop (the bounding box of all monitors), in device pixels.
     virtual Size screenSize() = 0;
-    // Where a maximized window goes (the screen less panels), screen coordinates.
-    virtual Rect workArea() { return Rect::fromSize({0, 0}, screenSize()); }
+    // The monitors, the primary one among them; never empty. The default is
+    // one monitor that shows the whole screen, all of it free.
+    virtual std::vector<Monitor> monitors() {
+        Rect all = Rect::fromSize({0, 0}, screenSize());
+        return {Monitor{all, all, true}};
+    }
     // The frame a window of this style gets around its client area.
     virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
     // Top-left corner of the outer rectangle for a window created with
-    // x = CW_USEDEFAULT; `index` counts the defaulted windows so far.
-    virtual Point defaultPosition(Size outerSize, int index) = 0;
+    // x = CW_USEDEFAULT, within `area` (the primary monitor's work area);
+    // `index` counts the defaulted windows so far.
+    virtual Point defaultPosition(Size outerSize, int index, const Rect& area) = 0;
     // Milliseconds, monotonic.
     virtual std::uint32_t now() = 0;
 
@@ -133,6 +146,12 @@ public:
     // clock), so that a deferred action of the core runs on time. A virtual
     // desktop whose clock moves only by its script may ignore it.
     virtual void requestWake(std::uint32_t timeMs) { (void)timeMs; }
+    // Work the user does not see (a settings flush) is due at `timeMs`: a
+    // waiting nextEvent() should return by then. A virtual desktop honours
+    // it too: when the program waits with no input queued, its clock first
+    // moves on to that time, as a real clock would while the user does
+    // nothing.
+    virtual void requestBackgroundWake(std::uint32_t timeMs) { requestWake(timeMs); }
 
     // ---- Modal UI; each returns when the user has answered ----
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;

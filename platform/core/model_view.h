@@ -23,6 +23,7 @@ struct WindowView {
     DWORD exStyle = 0;
     Rect outer;    // screen coordinates, frame included
     Rect client;   // screen coordinates
+    Rect normalClient;  // the client rectangle of the normal state, where restoring goes
     bool visible = false;
     ShowState state = ShowState::Normal;
     bool topmost = false;

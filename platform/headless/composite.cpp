@@ -1,12 +1,15 @@
 #include "headless/composite.h"
 
+#include <algorithm>
+
 #include "gdi/surface.h"
 #include "headless/desktop_pattern.h"
 
 namespace plat::headless {
 
-Composite::Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays)
-    : screen_(screen), look_(look), overlays_(std::move(overlays)) {
+Composite::Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays,
+                     std::vector<Rect> monitors)
+    : screen_(screen), look_(look), overlays_(std::move(overlays)), monitors_(std::move(monitors)) {
     for (ScreenWindow& w : windows)
         if (w.view.visible) windows_.push_back(std::move(w));
     for (const ScreenWindow& w : windows_) {
@@ -43,6 +46,10 @@ bool Composite::windowPixel(std::size_t index, Point p, std::uint32_t& rgb, bool
 
 ScreenPixel Composite::at(Point p) const {
     ScreenPixel px;
+    if (!monitors_.empty() && std::none_of(monitors_.begin(), monitors_.end(), [p](const Rect& m) { return m.contains(p); })) {
+        px.source = ScreenPixel::Source::Nowhere;
+        return px;
+    }
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it) {
         if (!it->rect.contains(p)) continue;
         const Image& img = it->image;

@@ -28,7 +28,7 @@ struct ScreenWindow {
 
 // What the screen shows at one point.
 struct ScreenPixel {
-    enum class Source { Desktop, Frame, Window, Overlay };
+    enum class Source { Desktop, Frame, Window, Overlay, Nowhere };  // Nowhere: no monitor shows it
     Source source = Source::Desktop;
     int number = 0;  // window number for Frame and Window
     std::string overlay;  // the overlay's name for Overlay
@@ -39,7 +39,10 @@ class Composite {
 public:
     // `windows` topmost first; hidden ones are skipped. `overlays` (open
     // menus and dialogs) lie above every window, the last one on top.
-    Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays = {});
+    // `monitors` are the parts of the screen that a monitor shows (empty:
+    // all of it); the rest is black.
+    Composite(Size screen, FrameLook look, std::vector<ScreenWindow> windows, std::vector<Overlay> overlays = {},
+              std::vector<Rect> monitors = {});
 
     // The whole screen, opaque 0xFFRRGGBB pixels.
     Image render() const;
@@ -57,6 +60,7 @@ private:
     std::vector<Image> captions_;        // each window's caption bar (empty when it has none)
     std::vector<Rect> captionRects_;
     std::vector<Overlay> overlays_;
+    std::vector<Rect> monitors_;
 };
 
 }  // namespace plat::headless

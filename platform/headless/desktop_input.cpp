@@ -1,12 +1,12 @@
-// The desktop's input queue: events made by scenario steps, taken by the
+// The desktop's input queue: events its answerer makes, taken by the
 // core one at a time. The pointer, the buttons and the clock follow the
 // events as the core takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
+#include <utility>
 
 #include "core/model_view.h"
 #include "headless/headless_desktop.h"
-#include "headless/scenario_errors.h"
 #include "windows.h"
 
 namespace plat::headless {
@@ -80,13 +80,37 @@ bool HeadlessDesktop::queueResize(Size size) {
     return true;
 }
 
+void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
+    Pending p = next(Event::Type::MonitorsChanged, kInputSpacing);
+    Size screen = screenOf(monitors);
+    p.pointer = {std::min(p.pointer.x, screen.width - 1), std::min(p.pointer.y, screen.height - 1)};
+    p.monitors = monitors;
+    queue_.push_back(p);
+}
+
+void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
+    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+}
+
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
-    if (queue_.empty() && wait && script_) script_->runUntilInput();
+    // Asked for again before every wait that needs it.
+    std::optional<std::uint32_t> wake = std::exchange(backgroundWake_, std::nullopt);
+    if (queue_.empty() && wait && wake) {
+        // The program sleeps until its work is due before the answerer
+        // makes the next input.
+        clock_ = std::max(clock_, *wake);
+        return false;
+    }
+    if (queue_.empty() && wait && answerer_) answerer_->runUntilInput();
     if (queue_.empty()) return false;
     Pending p = queue_.front();
     queue_.pop_front();
     pointer_ = p.pointer;
     std::copy(p.buttons, p.buttons + 3, buttons_);
+    if (p.monitors) {
+        monitors_ = *p.monitors;
+        screen_ = screenOf(monitors_);
+    }
     clock_ = std::max(clock_, p.event.time);
     event = p.event;
     if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);

@@ -8,22 +8,34 @@
 
 namespace plat::headless {
 
-HeadlessDesktop::HeadlessDesktop(Size screen, FrameLook look) : screen_(screen), look_(look) {}
+Size screenOf(const std::vector<Monitor>& monitors) {
+    Size s;
+    for (const Monitor& m : monitors) s = {std::max(s.width, m.rect.right), std::max(s.height, m.rect.bottom)};
+    return s;
+}
+
+HeadlessDesktop::HeadlessDesktop(Size screen, FrameLook look, std::vector<Monitor> monitors)
+    : screen_(monitors.empty() ? screen : screenOf(monitors)), monitors_(std::move(monitors)), look_(look) {
+    if (monitors_.empty()) {
+        Rect all = Rect::fromSize({0, 0}, screen_);
+        monitors_.push_back(Monitor{all, all, true});
+    }
+}
 
 FrameExtents HeadlessDesktop::frameFor(DWORD style, DWORD) {
     if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
     return {look_.border, look_.border + look_.caption, look_.border, look_.border};
 }
 
-// A cascade from (24, 24) in steps of 24 pixels; it starts over at the top
-// left before a window would leave the screen.
-Point HeadlessDesktop::defaultPosition(Size outerSize, int index) {
+// A cascade from 24 pixels right of and below the area's top-left corner,
+// in steps of 24 pixels; it starts over before a window would leave the area.
+Point HeadlessDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
     constexpr int kStep = 24;
     auto fit = [](int room) { return room < 0 ? 0 : room / kStep + 1; };
-    int slots = std::min(fit(screen_.width - outerSize.width - kStep), fit(screen_.height - outerSize.height - kStep));
-    if (slots <= 0) return {0, 0};
+    int slots = std::min(fit(area.width() - outerSize.width - kStep), fit(area.height() - outerSize.height - kStep));
+    if (slots <= 0) return area.topLeft();
     int k = std::max(index, 0) % slots;
-    return {kStep + kStep * k, kStep + kStep * k};
+    return {area.left + kStep + kStep * k, area.top + kStep + kStep * k};
 }
 
 void HeadlessDesktop::windowCreated(HWND hwnd) { numbers_[hwnd] = ++created_; }
@@ -66,7 +78,9 @@ Composite HeadlessDesktop::composite() const {
     for (const OpenDialog& d : dialogs_) overlays.push_back(dialogOverlay(d.view, "dialog " + std::to_string(d.number)));
     if (colorDialog_) overlays.push_back(colorOverlay(colorDialog_->model, colorDialog_->outer, colorDialog_->client));
     if (menu_) overlays.push_back(menuOverlay(menu_->menu, menu_->at, screen_));
-    return Composite(screen_, look_, std::move(shown), std::move(overlays));
+    std::vector<Rect> monitors;
+    for (const Monitor& m : monitors_) monitors.push_back(m.rect);
+    return Composite(screen_, look_, std::move(shown), std::move(overlays), std::move(monitors));
 }
 
 }  // namespace plat::headless

@@ -1,6 +1,6 @@
 // The headless virtual desktop: a screen of a fixed size with a virtual
-// clock, a pointer and buttons that scenario steps set, and modal UI that
-// scenario steps answer. It draws nothing until asked for a composite.
+// clock, a pointer and buttons that its answerer's input sets, and modal UI
+// that its answerer answers. It draws nothing until asked for a composite.
 #pragma once
 
 #include <cstdint>
@@ -11,36 +11,28 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "headless/answerer.h"
 #include "headless/color_dialog.h"
 #include "headless/composite.h"
-#include "headless/scenario.h"
+#include "headless/desktop_terms.h"
 
 namespace plat::headless {
-
-// Where the desktop's input comes from: the scenario driver.
-class Script {
-public:
-    virtual ~Script() = default;
-    // The program waits and no input is queued: run steps until one queues
-    // input or moves the clock. Throws ScenarioEnd when the steps run out.
-    virtual void runUntilInput() = 0;
-    // Modal UI (`what`, e.g. "message box") is showing: run the steps that
-    // may run meanwhile and return the answer step of this kind. Throws
-    // ScenarioError when the next step is anything else or there is none.
-    virtual const Step& awaitAnswer(AnswerKind kind, const char* what) = 0;
-};
 
 class HeadlessDesktop : public Backend {
 public:
     static constexpr std::uint32_t kStartTime = 1000;   // ms, the clock's first reading
     static constexpr std::uint32_t kInputSpacing = 10;  // ms between two input events
 
-    explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {});
+    // Without `monitors`, one monitor shows the whole screen; with them, the
+    // screen is their bounding box.
+    explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {}, std::vector<Monitor> monitors = {});
 
-    void setScript(Script* script) { script_ = script; }
+    // Without an answerer the desktop makes no input, and a message box, a
+    // popup menu or the colour dialog throws std::logic_error.
+    void setAnswerer(Answerer* answerer) { answerer_ = answerer; }
     FrameLook frameLook() const { return look_; }
 
-    // ---- Input, as scenario steps make it. Events are queued; the pointer
+    // ---- Input, as the answerer makes it. Events are queued; the pointer
     // and the buttons take the new state when the core takes the event.
     void queueMotion(Point p);
     // With `at`, the pointer first moves there (a motion event) unless it is there already.
@@ -50,6 +42,9 @@ public:
     bool queueSysCommand(SysAction action);
     // The main window's frame dragged to the outer size `size`; false without a window.
     bool queueResize(Size size);
+    // Monitors plugged, unplugged or moved: the screen becomes their bounding
+    // box (the pointer stays on it) and the core is told.
+    void queueMonitors(const std::vector<Monitor>& monitors);
     void advanceClock(std::uint32_t ms) { clock_ += ms; }
     bool hasQueuedInput() const { return !queue_.empty(); }
 
@@ -69,15 +64,17 @@ public:
     };
     // Open dialog boxes, the last one on top (it takes the input).
     const std::vector<OpenDialog>& dialogs() const { return dialogs_; }
-    // An `answer dialog` step: the top dialog's push button `id` is pressed
-    // or its close box clicked. False with `error` set when there is no
-    // dialog or no such button.
-    bool answerDialog(const Step& step, std::string& error);
+    // The top dialog's push button `id` is pressed; false when there is no
+    // dialog or it has no such button.
+    bool pressDialogButton(int id);
+    // The top dialog's close box is clicked; false when there is no dialog.
+    bool closeDialog();
 
     // ---- Backend
     Size screenSize() override { return screen_; }
+    std::vector<Monitor> monitors() override { return monitors_; }
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override { return clock_; }
 
     void windowCreated(HWND hwnd) override;
@@ -90,6 +87,7 @@ public:
     bool nextEvent(Event& event, bool wait) override;
     void grabPointer(HWND hwnd) override { grab_ = hwnd; }
     void releasePointer() override { grab_ = nullptr; }
+    void requestBackgroundWake(std::uint32_t timeMs) override;
 
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
     void beep(UINT type) override;
@@ -105,12 +103,13 @@ private:
         bool toActive = false;      // its window is the active one
         Point pointer;              // the pointer once the event is taken
         bool buttons[3] = {false, false, false};
+        std::optional<std::vector<Monitor>> monitors;  // the desktop's once the event is taken
     };
     static int index(MouseButton b) { return static_cast<int>(b); }
     // The state the next queued event starts from.
     const Pending* last() const { return queue_.empty() ? nullptr : &queue_.back(); }
     Pending next(Event::Type type, std::uint32_t delay);
-    const Step& answer(AnswerKind kind, const char* what);
+    Answerer& answerer();
     // While a dialog is open: what the user's input means to it. Returns
     // the event to give the core (a DialogCommand, or `e` unchanged).
     Event dialogInput(const Event& e);
@@ -129,13 +128,15 @@ private:
     };
 
     Size screen_;
+    std::vector<Monitor> monitors_;
     FrameLook look_;
-    Script* script_ = nullptr;
+    Answerer* answerer_ = nullptr;
     std::uint32_t clock_ = kStartTime;
     Point pointer_;
     bool buttons_[3] = {false, false, false};
     HWND grab_ = nullptr;
     std::deque<Pending> queue_;
+    std::optional<std::uint32_t> backgroundWake_;
     std::map<HWND, int> numbers_;  // live windows
     int created_ = 0;
     std::vector<OpenDialog> dialogs_;

@@ -1,6 +1,6 @@
 // Menu item texts as the desktop shows and answers them: the '&' marker of
-// a mnemonic, the item list that the `menu` line prints, and the item a
-// scenario's answer chooses.
+// a mnemonic, the item list in one line, and the item that a command
+// number or the user's mnemonic letters choose.
 #pragma once
 
 #include <string>

@@ -1,13 +1,18 @@
 #include "kernel/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <vector>
+
+#include "kernel/write_target.h"
 
 namespace plat::kernel {
 namespace {
@@ -22,12 +27,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    // Closes now and reports whether closing succeeded.
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -46,30 +45,53 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+// The temporary file this process is writing, for removeTemporaryInProgress.
+char g_temporary[PATH_MAX + 1];
+volatile std::sig_atomic_t g_temporaryInUse = 0;
 
-std::string baseNameOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a write to `path` should replace: the target of a symbolic
-// link, else the path itself.
-std::string resolveTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string r = real;
-            std::free(real);
-            return r;
-        }
+class TemporaryInUse {
+public:
+    explicit TemporaryInUse(const std::string& path) {
+        if (path.size() > PATH_MAX) return;
+        std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+        g_temporaryInUse = 1;
     }
-    return path;
+    ~TemporaryInUse() { g_temporaryInUse = 0; }
+    TemporaryInUse(const TemporaryInUse&) = delete;
+    TemporaryInUse& operator=(const TemporaryInUse&) = delete;
+};
+
+// Opens the temporary file `tmp` for this writer alone: locked, empty,
+// ours, and still named `tmp`. -1 when that cannot be had.
+int openTemporary(const std::string& tmp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            // A symbolic link in the way is removed, never followed.
+            if (errno == ELOOP && ::unlink(tmp.c_str()) == 0) continue;
+            return -1;
+        }
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        struct stat mine, named;
+        bool same = rc == 0 && ::fstat(fd, &mine) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+                    mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+        if (!same) {
+            // Renamed (or removed) by the writer we waited for: start again.
+            ::close(fd);
+            if (rc != 0) return -1;
+            continue;
+        }
+        if (!S_ISREG(mine.st_mode) || mine.st_uid != ::geteuid() || ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -97,22 +119,21 @@ ReadResult readWholeFile(const std::string& path, std::string& out) {
 }
 
 bool replaceFileAtomically(const std::string& requested, std::string_view contents) {
-    const std::string path = resolveTarget(requested);
+    std::optional<std::string> target = resolveWriteTarget(requested);
+    if (!target || !mayReplace(*target)) return false;
+    const std::string& path = *target;
     const std::string dir = directoryOf(path);
 
     mode_t mode = 0644;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
-        mode = st.st_mode & 07777;
-    }
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-    std::string tmp = dir + "/." + baseNameOf(path) + ".XXXXXX";
-    int raw = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (raw < 0) return false;
-    Fd fd(raw);
+    const std::string tmp = dir + "/." + baseNameOf(path) + ".tmp";
+    TemporaryInUse inUse(tmp);
+    Fd fd(openTemporary(tmp));
+    if (fd.get() < 0) return false;
+    // The lock holds until the descriptor closes, after the rename.
     bool ok = writeAll(fd.get(), contents) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
@@ -125,6 +146,10 @@ bool replaceFileAtomically(const std::string& requested, std::string_view conten
         ::fsync(dirFd.get());
     }
     return true;
+}
+
+void removeTemporaryInProgress() {
+    if (g_temporaryInUse) ::unlink(g_temporary);
 }
 
 bool makeDirectories(const std::string& path) {

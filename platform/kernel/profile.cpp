@@ -1,41 +1,25 @@
 // KERNEL's private profile calls. A file name without a directory names a
 // file in the user's configuration directory ($XDG_CONFIG_HOME, by default
 // ~/.config); a name with a '/' is used as given. Every call reads the file
-// afresh, and every write replaces it atomically, so the program never holds
-// it open.
-#include <pwd.h>
-#include <unistd.h>
-
+// afresh, so the program never holds it open; writes go through the
+// write-behind of kernel/profile_cache.h, and reads see them at once.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "kernel/atomic_file.h"
+#include "kernel/profile_cache.h"
+#include "kernel/profile_path.h"
 #include "kernel/profile_text.h"
 #include "win/kernel.h"
 
 namespace {
 
-std::string configDirectory() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = (pw && pw->pw_dir && pw->pw_dir[0] == '/') ? pw->pw_dir : "/tmp";
-    }
-    std::string dir = home;
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir + "/.config";
-}
-
 // The path of a profile file, or nothing for a null or empty name.
 std::optional<std::string> profilePath(LPCSTR lpFileName) {
     if (!lpFileName || !*lpFileName) return std::nullopt;
-    if (std::strchr(lpFileName, '/')) return std::string(lpFileName);
-    return configDirectory() + "/" + lpFileName;
+    return plat::kernel::profileFilePath(lpFileName);
 }
 
 std::optional<std::string> lookUp(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpFileName) {
@@ -43,7 +27,7 @@ std::optional<std::string> lookUp(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpF
     std::optional<std::string> path = profilePath(lpFileName);
     if (!path) return std::nullopt;
     std::string text;
-    if (plat::kernel::readWholeFile(*path, text) != plat::kernel::ReadResult::Ok) return std::nullopt;
+    if (plat::kernel::readProfile(*path, text) != plat::kernel::ReadResult::Ok) return std::nullopt;
     return plat::kernel::profile::findValue(text, lpAppName, lpKeyName);
 }
 
@@ -103,16 +87,11 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         return FALSE;
     }
 
-    if (!std::strchr(lpFileName, '/') && !plat::kernel::makeDirectories(configDirectory())) return FALSE;
+    if (!std::strchr(lpFileName, '/') && !plat::kernel::makeDirectories(plat::kernel::configDirectory())) return FALSE;
 
-    std::string text;
-    plat::kernel::ReadResult read = plat::kernel::readWholeFile(*path, text);
-    if (read == plat::kernel::ReadResult::Failed) return FALSE;
-    const bool exists = read == plat::kernel::ReadResult::Ok;
-
-    std::string updated = lpKeyName ? profile::withValue(text, lpAppName, lpKeyName, value)
-                                    : profile::withoutSection(text, lpAppName);
-    // Nothing to change: leave the file (or its absence) as it is.
-    if (exists ? updated == text : !value) return TRUE;
-    return plat::kernel::replaceFileAtomically(*path, updated) ? TRUE : FALSE;
+    plat::kernel::ProfileEdit edit;
+    edit.section = lpAppName;
+    if (lpKeyName) edit.key = lpKeyName;
+    if (lpString) edit.value = lpString;
+    return plat::kernel::writeProfile(*path, edit) ? TRUE : FALSE;
 }

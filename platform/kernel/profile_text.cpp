@@ -13,13 +13,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 // One line of the file, as offsets into the text.
 struct Line {
@@ -130,6 +123,14 @@ std::string without(std::string_view text, const std::vector<std::pair<std::size
 }
 
 }  // namespace
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
 
 std::string_view trimBlanks(std::string_view s) {
     std::size_t b = 0;

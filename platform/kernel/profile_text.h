@@ -30,6 +30,10 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
 // next section's header.
 std::string withoutSection(std::string_view text, std::string_view section);
 
+// True when the names are the same without regard to the case of ASCII
+// letters (blanks count: trim them first).
+bool sameName(std::string_view a, std::string_view b);
+
 // Blanks (spaces and tabs) removed from both ends.
 std::string_view trimBlanks(std::string_view s);
 

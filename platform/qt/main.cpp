@@ -1,16 +1,20 @@
-// The entry point of Ravireda on the X11 desktop: checks that there is an
-// X11 display to talk to, starts Qt on its xcb platform (on a Wayland
-// session that is XWayland, so that the pointer is visible anywhere) and
-// runs the program.
+// The entry point of Ravireda on the X11 desktop: answers --help and
+// --version (core/command_line.h), checks that there is an X11 display to
+// talk to, starts Qt on its xcb platform (on a Wayland session that is
+// XWayland, so that the pointer is visible anywhere) and runs the program.
 #include <QApplication>
+#include <QSessionManager>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "core/command_line.h"
 #include "core/entry.h"
+#include "qt/exit_signal_watch.h"
 #include "qt/qt_desktop.h"
 
 namespace {
@@ -23,6 +27,8 @@ bool canOpenDisplay(const char* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::optional<int> answered = plat::AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;
+
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fputs("ravireda: Ravireda needs an X11 display, and DISPLAY is not set.\n"
@@ -41,6 +47,14 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+#if QT_CONFIG(sessionmanager)
+    // A session manager that saved this copy would start it again at the
+    // next login with "-session ID", beside the copy of the autostart entry;
+    // the autostart entry is the way to have the eyes at every login.
+    QObject::connect(&app, &QGuiApplication::saveStateRequest,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+#endif
     plat::qt::QtDesktop desktop;
+    plat::qt::ExitSignalWatch exitSignals(desktop);
     return plat::RunProgram(desktop, argc, argv);
 }

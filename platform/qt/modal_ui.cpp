@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "qt/exit_signal_watch.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -62,6 +63,7 @@ int runMessageBox(QWindow* owner, const std::string& text, const std::string& ca
     for (const ButtonSpec& s : specs) all |= s.button;
     QMessageBox box(iconFor(flags), QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()), all);
     box.setWindowModality(Qt::ApplicationModal);
+    ExitSignalWatch::cancelOnExit(box);
     std::size_t defIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
     if (defIndex < specs.size()) box.setDefaultButton(specs[defIndex].button);
     if (owner) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+#include "qt/exit_signal_watch.h"
+
 namespace plat::qt {
 
 namespace {
@@ -282,6 +284,7 @@ void place(QDialog& dialog, QWindow* owner) {
 bool runColorDialog(QWindow* owner, ColorRequest& request) {
     QPointer<QWindow> activeAfter(owner);
     ColorDialog dialog(request);
+    ExitSignalWatch::cancelOnExit(dialog);
     dialog.winId();
     if (owner && dialog.windowHandle()) dialog.windowHandle()->setTransientParent(owner);
     place(dialog, owner);

@@ -55,7 +55,16 @@ private:
     QtDesktop& d_;
 };
 
-QtDesktop::QtDesktop() : frames_(x11_), startNs_(steadyNs()) {
+QtDesktop::QtDesktop()
+    : frames_(x11_),
+      monitors_(x11_,
+                [this] {
+                    Event e;
+                    e.type = Event::Type::MonitorsChanged;
+                    e.time = now();
+                    push(e);
+                }),
+      startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
         [this] { return now(); });
@@ -74,19 +83,7 @@ QtDesktop::~QtDesktop() {
 
 Size QtDesktop::screenSize() { return x11_.rootSize(); }
 
-Rect QtDesktop::workArea() {
-    Rect screen = Rect::fromSize({0, 0}, screenSize());
-    auto area = x11_.property32(x11_.root(), x11_.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    if (area.size() < 4) return screen;
-    std::size_t desktop = 0;
-    auto current = x11_.property32(x11_.root(), x11_.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    if (!current.empty() && current[0] * 4 + 4 <= area.size()) desktop = current[0];
-    const std::uint32_t* a = area.data() + desktop * 4;
-    Rect r = Rect::fromSize({static_cast<int>(a[0]), static_cast<int>(a[1])},
-                            {static_cast<int>(a[2]), static_cast<int>(a[3])});
-    r = r.intersected(screen);
-    return r.empty() ? screen : r;
-}
+std::vector<Monitor> QtDesktop::monitors() { return monitors_.monitors(); }
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
@@ -94,9 +91,8 @@ FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
     return frames_.decorated(wmWindow_);
 }
 
-Point QtDesktop::defaultPosition(Size outerSize, int index) {
-    // A cascade from the top left, starting over where it would leave the work area.
-    Rect area = workArea();
+Point QtDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
+    // A cascade from the top left of the area, starting over where it would leave it.
     constexpr int kStep = 32;
     int rowsFit = std::max(1, (area.height() - outerSize.height) / kStep);
     int colsFit = std::max(1, (area.width() - outerSize.width) / kStep);
@@ -196,6 +192,9 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     Qt::WindowState want = qtStateFor(v, wm_);
     Qt::WindowStates have = w.windowStates();
     if (want == Qt::WindowMaximized) {
+        // The window manager maximizes a window onto the monitor where it
+        // maps: one that maps maximized maps at its normal place first.
+        if (!s.client && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
         if (have != Qt::WindowMaximized) {
             s.askedState = Qt::WindowMaximized;
             s.stateSettling = true;

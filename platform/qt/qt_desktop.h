@@ -14,6 +14,7 @@
 
 #include "core/backend.h"
 #include "qt/frame_extents.h"
+#include "qt/monitor_watch.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
@@ -28,9 +29,9 @@ public:
     ~QtDesktop() override;
 
     Size screenSize() override;
-    Rect workArea() override;
+    std::vector<Monitor> monitors() override;
     FrameExtents frameFor(DWORD style, DWORD exStyle) override;
-    Point defaultPosition(Size outerSize, int index) override;
+    Point defaultPosition(Size outerSize, int index, const Rect& area) override;
     std::uint32_t now() override;
 
     void windowCreated(HWND hwnd) override;
@@ -108,6 +109,7 @@ private:
 
     X11 x11_;
     FrameExtentsCache frames_;
+    MonitorWatch monitors_;
     std::unique_ptr<PointerWatch> pointer_;
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;

@@ -4,8 +4,8 @@
 
 namespace plat::user {
 
-Core& core() {
-    static Core instance;
+UserState& core() {
+    static UserState instance;
     return instance;
 }
 
@@ -27,6 +27,12 @@ WindowView makeView(const Window& w) {
     v.exStyle = w.exStyle;
     v.outer = w.outer;
     v.client = w.client;
+    v.normalClient = w.normal;
+    if ((w.style & (WS_CAPTION | WS_THICKFRAME)) != 0) {
+        FrameExtents f = backend().frameFor(w.style, w.exStyle);
+        v.normalClient = {w.normal.left + f.left, w.normal.top + f.top, w.normal.right - f.right,
+                          w.normal.bottom - f.bottom};
+    }
     v.visible = w.visible;
     v.state = w.state;
     v.topmost = w.topmost();

@@ -13,8 +13,12 @@ LRESULT sysCommand(HWND hWnd, WPARAM wParam) {
         case SC_MOVE: {
             // From a press (0xF012: SC_MOVE + HTCAPTION) the window follows
             // while the button is held; from a menu, until the next click.
-            bool held = core().leftDown || backend().buttonDown(MouseButton::Left);
-            Point start = core().leftDown ? core().leftDownAt : backend().cursorPos();
+            // The drag begins where the queued press went down; without one
+            // (a menu asked, or the press is not taken yet) at the pointer.
+            const QueuedButtons& b = core().buttons;
+            bool pressed = b.isDown(MouseButton::Left);
+            bool held = pressed || backend().buttonDown(MouseButton::Left);
+            Point start = pressed ? b.leftDownAt : backend().cursorPos();
             runMoveLoop(hWnd, start, held);
             break;
         }

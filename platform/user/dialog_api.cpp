@@ -2,24 +2,22 @@
 #include <algorithm>
 
 #include "res/resources.h"
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 using namespace plat;
 using namespace plat::user;
 
-namespace {
-
-struct RunningDialog {
+struct plat::user::RunningDialog {
     HWND hwnd = nullptr;
     DLGPROC proc = nullptr;
     bool ended = false;
     int result = 0;
 };
 
-std::vector<RunningDialog*>& runningDialogs() {
-    static std::vector<RunningDialog*> stack;
-    return stack;
-}
+namespace {
+
+std::vector<RunningDialog*>& runningDialogs() { return core().dialogs; }
 
 RunningDialog* findDialog(HWND h) {
     for (RunningDialog* d : runningDialogs())
@@ -57,12 +55,15 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
     FrameExtents f = (t.style & (WS_CAPTION | WS_THICKFRAME | DS_MODALFRAME)) ? backend().frameFor(WS_CAPTION, 0)
                                                                              : FrameExtents{};
     Rect outer{client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
-    // Keep it on the screen.
-    Size screen = backend().screenSize();
-    int dx = std::max(0, -outer.left) - std::max(0, outer.right - screen.width);
-    int dy = std::max(0, -outer.top) - std::max(0, outer.bottom - screen.height);
-    if (outer.left + dx < 0) dx = -outer.left;
-    if (outer.top + dy < 0) dy = -outer.top;
+    // Keep it on the work area of its owner's monitor (without an owner,
+    // of the primary monitor); its top-left corner first, if it is larger.
+    std::vector<Monitor> monitors = desktopMonitors();
+    Window* ownerWindow = core().windows.find(owner);
+    Rect area = ownerWindow ? monitorOf(*ownerWindow).work : primaryMonitor(monitors).work;
+    int dx = std::max(0, area.left - outer.left) - std::max(0, outer.right - area.right);
+    int dy = std::max(0, area.top - outer.top) - std::max(0, outer.bottom - area.bottom);
+    if (outer.left + dx < area.left) dx = area.left - outer.left;
+    if (outer.top + dy < area.top) dy = area.top - outer.top;
     v.outer = outer.translated(dx, dy);
     v.client = client.translated(dx, dy);
     for (const DialogControl& c : t.controls) {
@@ -81,12 +82,8 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
 }  // namespace
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
-    ++core().modalDepth;
-    int answer = backend().messageBox(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType);
-    --core().modalDepth;
-    forgetClicks();
-    touch();
-    return answer;
+    return runModal(
+        [&] { return backend().messageBox(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType); });
 }
 
 void MessageBeep(UINT uType) { backend().beep(uType); }
@@ -94,14 +91,13 @@ void MessageBeep(UINT uType) { backend().beep(uType); }
 int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc) {
     const DialogTemplate* t = res::findDialog(lpTemplate);
     if (!t || !lpDialogFunc) return -1;
-    static std::uintptr_t nextHandle = 0x40000;
+    UserState& c = core();
     RunningDialog dialog;
-    dialog.hwnd = reinterpret_cast<HWND>(nextHandle);
-    nextHandle += 0x10;
+    dialog.hwnd = reinterpret_cast<HWND>(c.nextDialog);
+    c.nextDialog += 0x10;
     dialog.proc = lpDialogFunc;
-    Core& c = core();
     runningDialogs().push_back(&dialog);
-    ++c.modalDepth;
+    ModalScope modal;
     backend().dialogOpened(layout(*t, dialog.hwnd, hWndParent));
     touch();
     lpDialogFunc(dialog.hwnd, WM_INITDIALOG, 0, 0);
@@ -111,7 +107,15 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     std::vector<Event> later;
     while (!dialog.ended) {
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        if (exitRequested()) {
+            // The program is asked to end: the dialog ends as cancelled,
+            // whatever its procedure would make of IDCANCEL.
+            dialog.ended = true;
+            dialog.result = IDCANCEL;
+            break;
+        }
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {
@@ -128,6 +132,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
             case Event::Type::SysCommand:
             case Event::Type::Configure:
             case Event::Type::StateChanged:
+            case Event::Type::MonitorsChanged:
                 later.push_back(e);
                 break;
             default:
@@ -136,12 +141,9 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     }
 
     backend().dialogClosed(dialog.hwnd);
-    --c.modalDepth;
-    forgetClicks();
     std::erase(runningDialogs(), &dialog);
     c.input.insert(c.input.begin(), later.begin(), later.end());
-    touch();
-    return dialog.result;
+    return dialog.result;  // the modal scope ends here
 }
 
 void EndDialog(HWND hDlg, int nResult) {

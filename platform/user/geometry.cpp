@@ -2,6 +2,7 @@
 // rectangles, and applying a new outer rectangle.
 #include <algorithm>
 
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -20,7 +21,7 @@ Rect clientFromOuter(const Window& w, const Rect& outer) {
 }
 
 MINMAXINFO defaultMinMax(const Window& w) {
-    Rect area = backend().workArea();
+    Rect area = monitorOf(w).work;
     FrameExtents f = w.framed() ? backend().frameFor(w.style, w.exStyle) : FrameExtents{};
     // A maximized window puts its borders just outside the work area; the
     // caption stays on screen.
@@ -51,10 +52,14 @@ Rect maximizedRect(Window& w) {
 }
 
 Rect iconRect(Window& w) {
+    Monitor monitor = monitorOf(w);
+    const Rect& area = monitor.work;
+    // An icon remembers its place, while that is on the window's monitor.
+    if (w.iconPlaced && !monitor.rect.contains(centreOf(Rect::fromSize(w.iconPos, {kIconSize, kIconSize}))))
+        w.iconPlaced = false;
     if (!w.iconPlaced) {
-        // The first free slot of the icon row along the bottom of the work
-        // area, from the left.
-        Rect area = backend().workArea();
+        // The first free slot of the icon row along the bottom of the
+        // monitor's work area, from the left.
         int columns = std::max(1, area.width() / kIconSpacing);
         for (int slot = 0;; ++slot) {
             int row = slot / columns;

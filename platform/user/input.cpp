@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "res/resources.h"
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -21,10 +22,10 @@ UINT buttonMessage(MouseButton b, bool down, bool dbl) {
 
 WPARAM keyFlags() {
     WPARAM f = 0;
-    const auto& down = core().buttonDown;
-    if (down[static_cast<int>(MouseButton::Left)]) f |= MK_LBUTTON;
-    if (down[static_cast<int>(MouseButton::Right)]) f |= MK_RBUTTON;
-    if (down[static_cast<int>(MouseButton::Middle)]) f |= MK_MBUTTON;
+    const QueuedButtons& b = core().buttons;
+    if (b.isDown(MouseButton::Left)) f |= MK_LBUTTON;
+    if (b.isDown(MouseButton::Right)) f |= MK_RBUTTON;
+    if (b.isDown(MouseButton::Middle)) f |= MK_MBUTTON;
     if (core().keyDown[VK_SHIFT]) f |= MK_SHIFT;
     if (core().keyDown[VK_CONTROL]) f |= MK_CONTROL;
     return f;
@@ -66,7 +67,7 @@ int hitTest(const Window& w, Point screen) {
 }
 
 void iconButtonPress(Window& w, const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     if (e.button != MouseButton::Left) return;
     if (isDoubleClick(w.hwnd, e)) {
         c.lastClick.valid = false;
@@ -79,7 +80,7 @@ void iconButtonPress(Window& w, const Event& e) {
 }
 
 void iconButtonRelease(Window& w, const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     if (e.button != MouseButton::Left || c.iconPress.hwnd != w.hwnd) return;
     c.iconPress = {};
     // A click: the system menu, unless a second click makes it a double-click.
@@ -87,7 +88,7 @@ void iconButtonRelease(Window& w, const Event& e) {
 }
 
 void buttonPress(const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     c.iconMenu = {};
     HWND target = c.capture ? c.capture : e.hwnd;
     Window* w = c.windows.find(target);
@@ -124,7 +125,7 @@ void buttonPress(const Event& e) {
 }
 
 void buttonRelease(const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     HWND target = c.capture ? c.capture : e.hwnd;
     Window* w = c.windows.find(target);
     if (!w || !w->visible) return;
@@ -137,10 +138,10 @@ void buttonRelease(const Event& e) {
 }
 
 void motion(const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     if (c.iconPress.hwnd) {
         IconPress press = c.iconPress;
-        if (!nearEnough(press.start, e.screen) && c.leftDown) {
+        if (!nearEnough(press.start, e.screen) && c.buttons.isDown(MouseButton::Left)) {
             // Dragging an icon moves it; it is no click then.
             c.iconPress = {};
             c.lastClick.valid = false;
@@ -188,18 +189,15 @@ void stateChanged(const Event& e) {
 }  // namespace
 
 void noteButtons(const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     if (e.type != Event::Type::ButtonPress && e.type != Event::Type::ButtonRelease) return;
     bool down = e.type == Event::Type::ButtonPress;
-    c.buttonDown[static_cast<int>(e.button)] = down;
-    if (e.button == MouseButton::Left) {
-        c.leftDown = down;
-        if (down) c.leftDownAt = e.screen;
-    }
+    c.buttons.down[static_cast<int>(e.button)] = down;
+    if (e.button == MouseButton::Left && down) c.buttons.leftDownAt = e.screen;
 }
 
 void handleEvent(const Event& e) {
-    Core& c = core();
+    UserState& c = core();
     touch();
     noteButtons(e);
     switch (e.type) {
@@ -225,6 +223,7 @@ void handleEvent(const Event& e) {
         case Event::Type::Expose:
             if (Window* w = c.windows.find(e.hwnd)) invalidateAll(*w, true);
             break;
+        case Event::Type::MonitorsChanged: monitorsChanged(); break;
         case Event::Type::Wake:
         case Event::Type::DialogCommand:  // no dialog is open any more
             break;
@@ -232,22 +231,26 @@ void handleEvent(const Event& e) {
 }
 
 bool pumpEvents(bool wait) {
-    Core& c = core();
+    UserState& c = core();
     bool any = false;
     Event e;
-    if (wait && c.input.empty() && backend().nextEvent(e, true)) {
-        c.input.push_back(e);
-        any = true;
+    if (wait && c.input.empty()) {
+        wakeForBackgroundWork();
+        if (backend().nextEvent(e, true)) {
+            c.input.push_back(e);
+            any = true;
+        }
     }
     while (backend().nextEvent(e, false)) {
         c.input.push_back(e);
         any = true;
     }
+    runBackgroundWork();
     return any;
 }
 
 void processInput() {
-    Core& c = core();
+    UserState& c = core();
     while (c.queue.empty() && !c.input.empty()) {
         Event e = c.input.front();
         c.input.pop_front();
@@ -256,7 +259,7 @@ void processInput() {
 }
 
 void runDueIconMenu() {
-    Core& c = core();
+    UserState& c = core();
     if (!c.iconMenu.hwnd || c.modalDepth > 0) return;
     if (static_cast<std::int32_t>(backend().now() - c.iconMenu.due) < 0) return;
     HWND hwnd = c.iconMenu.hwnd;
@@ -278,11 +281,7 @@ void runDueIconMenu() {
     sep.separator = true;
     menu.items.push_back(sep);
     menu.items.push_back(item("&Close", SC_CLOSE));
-    ++c.modalDepth;
-    int cmd = backend().popupMenu(hwnd, menu, w->outer.topLeft());
-    --c.modalDepth;
-    forgetClicks();
-    touch();
+    int cmd = runModal([&] { return backend().popupMenu(hwnd, menu, w->outer.topLeft()); });
     if (cmd && c.windows.find(hwnd)) deliver(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(cmd), 0);
 }
 

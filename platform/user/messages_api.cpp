@@ -9,7 +9,7 @@ namespace {
 
 // Posted and input messages first, then WM_QUIT, then WM_PAINT.
 bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
-    Core& c = core();
+    UserState& c = core();
     if (auto m = c.queue.take(hWnd, min, max, remove)) {
         *msg = *m;
         return true;
@@ -38,7 +38,7 @@ bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
     if (!lpMsg) return FALSE;
-    Core& c = core();
+    UserState& c = core();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     pumpEvents(false);
     processInput();

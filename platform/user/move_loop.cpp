@@ -2,12 +2,13 @@
 // loop does not run meanwhile.
 #include <vector>
 
+#include "kernel/profile_cache.h"
 #include "user/user_core.h"
 
 namespace plat::user {
 
 bool modalNextEvent(Event& e) {
-    Core& c = core();
+    UserState& c = core();
     // Windows keep painting while a modal loop runs.
     for (int guard = 0; guard < 64; ++guard) {
         HWND h = windowNeedingPaint(nullptr);
@@ -22,7 +23,7 @@ bool modalNextEvent(Event& e) {
 }
 
 void runMoveLoop(HWND hwnd, Point start, bool held) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hwnd);
     if (!w || w->state == ShowState::Maximized) return;
 
@@ -47,7 +48,10 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     while (!done) {
         if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) break;
         Event e;
-        if (!modalNextEvent(e)) continue;
+        bool got = modalNextEvent(e);
+        // Asked to end by a signal: the window stays where it is now.
+        if (exitRequested()) break;
+        if (!got) continue;
         touch();
         noteButtons(e);
         switch (e.type) {
@@ -87,6 +91,8 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     backend().releasePointer();
     if (oldCapture) backend().grabPointer(oldCapture);
     c.input.insert(c.input.begin(), later.begin(), later.end());
+    // The drag is over: its place goes to the disk now.
+    kernel::flushProfiles();
 }
 
 }  // namespace plat::user

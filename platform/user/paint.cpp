@@ -1,6 +1,4 @@
 // Update regions, paint messages and device contexts on window surfaces.
-#include <map>
-
 #include "gdi/dc.h"
 #include "user/user_core.h"
 
@@ -8,10 +6,7 @@ namespace plat::user {
 
 namespace {
 // Open device contexts and the windows they draw on.
-std::map<HDC, HWND>& openDCs() {
-    static std::map<HDC, HWND> dcs;
-    return dcs;
-}
+std::map<HDC, HWND>& openDCs() { return core().openDCs; }
 
 void finishDC(HWND hwnd, HDC hdc) {
     Rect dirty = gdi::CloseDC(hdc);

@@ -1,4 +1,4 @@
-// Cursors, icons and menus from the program's resources.
+// Cursors and menus from the program's resources.
 #include <map>
 #include <memory>
 #include <set>
@@ -11,28 +11,13 @@ using namespace plat::user;
 
 namespace {
 
-std::set<const void*>& knownCursors() {
-    static std::set<const void*> cursors;
-    return cursors;
-}
+std::set<const void*>& knownCursors() { return core().cursors; }
 
-// A loaded menu: its items, and a handle for each item's submenu.
-struct MenuObject {
-    std::string name;
-    std::vector<MenuItem> items;
-    std::map<int, HMENU> submenus;  // by item position
-    bool root = false;
-};
-
-std::map<HMENU, std::unique_ptr<MenuObject>>& menus() {
-    static std::map<HMENU, std::unique_ptr<MenuObject>> table;
-    return table;
-}
+std::map<HMENU, std::unique_ptr<MenuObject>>& menus() { return core().menus; }
 
 HMENU newMenu(const std::string& name, const std::vector<MenuItem>& items) {
-    static std::uintptr_t next = 0x20000;
-    HMENU h = reinterpret_cast<HMENU>(next);
-    next += 0x10;
+    HMENU h = reinterpret_cast<HMENU>(core().nextMenu);
+    core().nextMenu += 0x10;
     auto obj = std::make_unique<MenuObject>();
     obj->name = name;
     obj->items = items;
@@ -69,9 +54,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName) {
 HMENU LoadMenu(HINSTANCE, LPCSTR lpMenuName) {
     const MenuTemplate* t = res::findMenu(lpMenuName);
     if (!t) return nullptr;
-    HMENU h = newMenu(t->name, t->items);
-    findMenu(h)->root = true;
-    return h;
+    return newMenu(t->name, t->items);
 }
 
 HMENU GetSubMenu(HMENU hMenu, int nPos) {
@@ -87,11 +70,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hWnd, LPCRECT) {
     MenuTemplate t;
     t.name = m->name;
     t.items = m->items;
-    ++core().modalDepth;
-    int id = backend().popupMenu(hWnd, t, {x, y});
-    --core().modalDepth;
-    forgetClicks();
-    touch();
+    int id = runModal([&] { return backend().popupMenu(hWnd, t, {x, y}); });
     if (id > 0) PostMessage(hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
     return TRUE;
 }

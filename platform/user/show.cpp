@@ -1,4 +1,5 @@
 // Showing, hiding, minimizing, maximizing, restoring and activating.
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 namespace plat::user {
@@ -22,7 +23,7 @@ UINT sizeKindOf(ShowState s) {
 }  // namespace
 
 HWND activate(HWND hwnd) {
-    Core& c = core();
+    UserState& c = core();
     HWND previous = c.active;
     if (hwnd && !c.windows.find(hwnd)) return previous;
     if (previous == hwnd) return previous;
@@ -105,7 +106,7 @@ void setState(HWND hwnd, ShowState state, bool activateIt) {
             w->restoreToMaximized = (was == ShowState::Maximized);
             target = iconRect(*w);
         } else {
-            target = w->normal;
+            target = keepFound(desktopMonitors(), w->normal);
         }
         w->state = state;
         syncStateBits(*w);

@@ -4,11 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/model_view.h"
+#include "res/resources.h"
 #include "user/message_queue.h"
+#include "user/modal.h"
 #include "user/window.h"
 
 namespace plat::user {
@@ -36,7 +41,29 @@ struct IconPress {
     std::uint32_t time = 0;
 };
 
-struct Core {
+// The buttons as the events handled so far tell: the queued state, which
+// message generation reads (mouse messages' key flags, whether an icon is
+// being dragged, where a move by the client area starts). The API reads the
+// live state instead: GetKeyState asks the backend, whose buttons may
+// already be ahead of the queue.
+struct QueuedButtons {
+    std::array<bool, 3> down{};
+    Point leftDownAt;  // where the left button last went down
+
+    bool isDown(MouseButton b) const { return down[static_cast<int>(b)]; }
+};
+
+// A loaded menu: its items, and a handle for each item's submenu.
+struct MenuObject {
+    std::string name;
+    std::vector<MenuItem> items;
+    std::map<int, HMENU> submenus;  // by item position
+};
+
+struct RunningDialog;  // dialog_api.cpp
+
+// Everything USER keeps, for the whole run.
+struct UserState {
     WindowTable windows;
     std::deque<Event> input;  // desktop events not yet turned into messages
     std::vector<std::unique_ptr<WindowClass>> classes;
@@ -51,15 +78,18 @@ struct Core {
     ClickMemory lastClick;
     PendingIconMenu iconMenu;
     IconPress iconPress;
-    // The buttons as the events handled so far tell; the desktop's live
-    // state may already be ahead of the queue.
-    std::array<bool, 3> buttonDown{};
-    bool leftDown = false;
-    Point leftDownAt;  // where the left button went down
+    QueuedButtons buttons;
     std::array<bool, 256> keyDown{};
+    std::map<HDC, HWND> openDCs;           // from BeginPaint and GetDC, with their windows
+    std::set<const void*> cursors;         // images behind the handles LoadCursor gave
+    std::map<HMENU, std::unique_ptr<MenuObject>> menus;  // every menu and submenu loaded
+    std::uintptr_t nextMenu = 0x20000;     // the next menu handle
+    std::vector<RunningDialog*> dialogs;   // the dialog boxes running, the innermost last
+    std::uintptr_t nextDialog = 0x40000;   // the next dialog handle
+    bool exitPosted = false;  // WM_CLOSE went to every window for a signal
 };
 
-Core& core();
+UserState& core();
 inline void touch() { ++core().serial; }
 
 // ---- Metrics -------------------------------------------------------------
@@ -121,12 +151,23 @@ void processInput();
 // The icon's system menu, when its time has come.
 void runDueIconMenu();
 
+// ---- Besides messages (background_work.cpp) ------------------------------
+// Before the loop waits: the backend wakes it when a settings flush is due.
+void wakeForBackgroundWork();
+// Every turn of a loop that takes events: flushes the settings writes that
+// are due and, once a signal asked the program to end and no modal loop
+// runs, posts WM_CLOSE to every window (WM_QUIT when there is none).
+void runBackgroundWork();
+// A signal asked the program to end: modal loops end as cancelled.
+bool exitRequested();
+
 // ---- Resources (resources_api.cpp) --------------------------------------
 // The cursor image behind a handle from LoadCursor, or null.
 const CursorImage* cursorFromHandle(HCURSOR h);
 
 // A modal menu, dialog or message box takes the clicks made while it is up,
 // so a click after it never pairs with one before it into a double-click.
+// ModalScope (user/modal.h) does it when a modal call ends.
 inline void forgetClicks() { core().lastClick.valid = false; }
 
 // ---- Modal loops (move_loop.cpp) -----------------------------------------

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "user/monitors.h"
 #include "user/user_core.h"
 
 using namespace plat;
@@ -41,7 +42,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int nWidth, int nHeight, HWND, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
     const WindowClass* cls = findClass(lpClassName);
     if (!cls) return nullptr;
-    Core& c = core();
+    UserState& c = core();
     Window& w = c.windows.create();
     HWND hwnd = w.hwnd;
     w.cls = cls;
@@ -54,7 +55,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     w.id = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(hMenu));
     c.windows.restack(hwnd);
 
-    Size screen = backend().screenSize();
+    std::vector<Monitor> monitors = desktopMonitors();
+    Size screen = primaryMonitor(monitors).work.size();
     Size size{nWidth, nHeight};
     if (isDefault(nWidth)) size = {screen.width * 3 / 4, screen.height * 3 / 4};
     if (isDefault(nHeight)) size.height = screen.height * 3 / 4;
@@ -67,13 +69,16 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     Point pos{x, y};
     if (isDefault(x)) {
         if (isOverlapped(dwStyle))
-            pos = backend().defaultPosition(size, c.defaultPlacements++);
+            pos = backend().defaultPosition(size, c.defaultPlacements++, primaryMonitor(monitors).work);
         else
             pos = {0, 0};
     } else if (isDefault(y)) {
         pos.y = 0;
     }
-    w.outer = Rect::fromSize(pos, size);
+    // A window that no monitor would show comes onto the nearest one.
+    w.outer = keepFound(monitors, Rect::fromSize(pos, size));
+    pos = w.outer.topLeft();
+    size = w.outer.size();
     w.client = clientFromOuter(w, w.outer);
     w.normal = w.outer;
     w.surface.resize(w.client.width(), w.client.height());
@@ -108,7 +113,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
@@ -177,7 +182,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    Core& c = core();
+    UserState& c = core();
     Window* w = c.windows.find(hWnd);
     if (!w) return FALSE;
     if (!(uFlags & SWP_NOZORDER)) {

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cmath>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -380,4 +381,48 @@ TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
     EXPECT_EQ(settings(), before);
     EXPECT_EQ(pixelsOf(w, xh::kEyeball), eyeball);
     EXPECT_TRUE(run.process().running());
+}
+
+// A signal that asks the program to end while modal UI is up closes it as
+// cancelled and ends the program with code 0, its settings as they were.
+struct SignalUnderModal {
+    const char* name;
+    int signal;
+    const char* opens;  // menu keys after the right click ("" : the menu itself)
+    const char* title;  // the window that shows, if not the menu
+    friend void PrintTo(const SignalUnderModal& c, std::ostream* os) { *os << c.name; }
+};
+
+class SignalUnderModalTest : public MenuTestBase, public ::testing::WithParamInterface<SignalUnderModal> {
+protected:
+    void SetUp() override { startSession(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalUnderModalTest,
+                         ::testing::Values(SignalUnderModal{"TermUnderTheMenu", SIGTERM, "", nullptr},
+                                           SignalUnderModal{"IntUnderTheAboutBox", SIGINT, "a", "About Ravireda"},
+                                           SignalUnderModal{"HupUnderTheColorDialog", SIGHUP, "ci", "Color"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SignalUnderModalTest, EndsTheProgramWithCodeZeroAndChangesNothing) {
+    const SignalUnderModal& c = GetParam();
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    auto before = settings();
+    ASSERT_TRUE(openMenuAt(onLeftEye(w)));
+    // Every key but the last opens a submenu.
+    for (const char* k = c.opens; *k; ++k) {
+        if (k[1])
+            ASSERT_TRUE(openSubmenu(static_cast<std::uint32_t>(*k))) << "no submenu after " << *k;
+        else
+            x().key(static_cast<std::uint32_t>(*k));
+    }
+    if (c.title) ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";
+
+    ASSERT_EQ(::kill(run.pid(), c.signal), 0);
+    auto code = run.process().wait(10s);
+    ASSERT_TRUE(code.has_value()) << "still running after the signal";
+    EXPECT_EQ(*code, 0) << run.output();
+    EXPECT_EQ(settings(), before);
 }

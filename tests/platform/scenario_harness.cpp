@@ -92,20 +92,12 @@ std::optional<std::string> ScenarioResult::configFile(const std::string& name) c
     return s.str();
 }
 
-ScenarioResult RunScenario(const std::string& exe, const std::string& scenarioText, int timeoutSeconds) {
-    ScenarioResult r;
-    r.keep = makeTempDir();
-    std::string scenarioPath = r.keep->path + "/scenario.txt";
-    r.dir = r.keep->path + "/out";
-    {
-        std::ofstream f(scenarioPath, std::ios::binary);
-        f << scenarioText;
-        if (!f) throw std::runtime_error("cannot write " + scenarioPath);
-    }
+namespace {
 
+// Runs `args` (the executable first) into `r` and waits for it.
+void runChild(ScenarioResult& r, std::vector<std::string> args, int timeoutSeconds) {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> args = {exe, scenarioPath, "--out", r.dir};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -114,7 +106,7 @@ ScenarioResult RunScenario(const std::string& exe, const std::string& scenarioTe
     if (pid == 0) {
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
-        ::execv(exe.c_str(), argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -154,7 +146,33 @@ ScenarioResult RunScenario(const std::string& exe, const std::string& scenarioTe
     }
     r.exitCode = (!r.timedOut && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     r.lines = splitLines(r.out);
+}
+
+}  // namespace
+
+ScenarioResult RunScenario(const std::string& exe, const std::string& scenarioText, int timeoutSeconds) {
+    ScenarioResult r;
+    r.keep = makeTempDir();
+    std::string scenarioPath = r.keep->path + "/scenario.txt";
+    r.dir = r.keep->path + "/out";
+    {
+        std::ofstream f(scenarioPath, std::ios::binary);
+        f << scenarioText;
+        if (!f) throw std::runtime_error("cannot write " + scenarioPath);
+    }
+    runChild(r, {exe, scenarioPath, "--out", r.dir}, timeoutSeconds);
     return r;
+}
+
+ScenarioResult NewRun() {
+    ScenarioResult r;
+    r.keep = makeTempDir();
+    r.dir = r.keep->path + "/out";
+    return r;
+}
+
+void RunCommand(ScenarioResult& r, const std::vector<std::string>& args, int timeoutSeconds) {
+    runChild(r, args, timeoutSeconds);
 }
 
 std::optional<PixelLine> ParsePixelLine(const std::string& line) {
@@ -167,7 +185,7 @@ std::optional<PixelLine> ParsePixelLine(const std::string& line) {
     p.rgb = static_cast<std::uint32_t>(std::stoul(color, nullptr, 16));
     if (p.source == "frame" || p.source == "window") {
         if (!(in >> p.window)) return std::nullopt;
-    } else if (p.source != "desktop") {
+    } else if (p.source != "desktop" && p.source != "nowhere") {
         return std::nullopt;
     }
     return p;

@@ -56,13 +56,19 @@ struct ScenarioResult {
 // Runs `exe SCENARIO --out DIR` with the scenario text written to a file,
 // and waits for it (at most `timeoutSeconds`).
 ScenarioResult RunScenario(const std::string& exe, const std::string& scenarioText, int timeoutSeconds = 120);
+// For runs that a scenario text alone cannot make (errors of the command
+// line, an --out DIR the test prepared): NewRun() makes the fresh directory
+// (`dir` is DIR/out inside it, not made yet), and RunCommand runs `args`
+// (the executable first) as they are, filling in the result.
+ScenarioResult NewRun();
+void RunCommand(ScenarioResult& run, const std::vector<std::string>& args, int timeoutSeconds = 120);
 
 // One `pixel X Y RRGGBB desktop|frame N|window N` line.
 struct PixelLine {
     int x = 0;
     int y = 0;
     std::uint32_t rgb = 0;  // 0xRRGGBB
-    std::string source;     // "desktop", "frame" or "window"
+    std::string source;     // "desktop", "frame", "window" or "nowhere" (no monitor shows it)
     int window = 0;         // window number for frame and window
 };
 std::optional<PixelLine> ParsePixelLine(const std::string& line);

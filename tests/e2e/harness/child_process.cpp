@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -106,6 +107,35 @@ void ChildProcess::stop(std::chrono::milliseconds grace) {
         }
     }
     pid_ = -1;
+}
+
+}  // namespace xh
+
+namespace xh {
+
+std::string startDisplayServer(std::vector<std::string> argv, const std::string& outputPath, ChildProcess& server) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    argv.push_back(std::to_string(fds[1]));
+    server = ChildProcess(argv, {}, outputPath, fds[1]);
+    ::close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buf[32];
+            ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        if (!server.running()) break;
+    }
+    ::close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    return number.empty() ? std::string() : ":" + number;
 }
 
 }  // namespace xh

@@ -43,4 +43,10 @@ private:
     std::optional<int> status_;
 };
 
+// Starts an X server `argv` (which must end in "-displayfd" and be given
+// the descriptor itself after it by this call) and waits up to 15 seconds
+// for it to say which display it took. Returns ":N", or an empty string when
+// the server ended or said nothing.
+std::string startDisplayServer(std::vector<std::string> argv, const std::string& outputPath, ChildProcess& server);
+
 }  // namespace xh

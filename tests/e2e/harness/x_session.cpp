@@ -1,6 +1,5 @@
 #include "x_session.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <xcb/xcb.h>
@@ -89,42 +88,25 @@ XSession::~XSession() {
 }
 
 std::string XSession::logs() const {
-    return "--- Xvfb ---\n" + readFile(dir_ + "/xvfb.log") + "--- openbox ---\n" + readFile(dir_ + "/openbox.log");
+    std::string server = options_.monitors.empty() ? "--- Xvfb ---\n" + readFile(dir_ + "/xvfb.log")
+                                                   : "--- Xorg ---\n" + monitorServerLog(dir_);
+    return server + "--- openbox ---\n" + readFile(dir_ + "/openbox.log");
 }
 
 bool XSession::startServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error_ = "pipe failed";
-        return false;
+    if (!options_.monitors.empty()) {
+        error_ = startMonitorServer(dir_, options_.monitors, server_, display_);
+        return error_.empty();
     }
     std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (!options_.xinput2Events) args.insert(args.end(), {"-extension", "Generic Event Extension"});
-    server_ = ChildProcess(args, {}, dir_ + "/xvfb.log", fds[1]);
-    ::close(fds[1]);
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    auto end = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0) {
-            char buf[32];
-            ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<std::size_t>(n));
-            if (number.find('\n') != std::string::npos) break;
-        }
-        if (!server_.running()) break;
-    }
-    ::close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) {
+    args.push_back("-displayfd");
+    display_ = startDisplayServer(args, dir_ + "/xvfb.log", server_);
+    if (display_.empty()) {
         error_ = "Xvfb did not start (is it installed? scripts/deps installs it)\n" + logs();
         return false;
     }
-    display_ = ":" + number;
     return true;
 }
 

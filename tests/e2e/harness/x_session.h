@@ -1,12 +1,14 @@
-// A private X server (Xvfb on a free display number) with or without a
-// window manager (openbox), in a scratch directory of its own; all of it
-// is stopped and removed when the session ends.
+// A private X server (Xvfb, or Xorg with several monitors, on a free
+// display number) with or without a window manager (openbox), in a scratch
+// directory of its own; all of it is stopped and removed when the session
+// ends.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "child_process.h"
+#include "xorg_monitors.h"
 
 namespace xh {
 
@@ -17,6 +19,9 @@ struct SessionOptions {
     // Without the Generic Event Extension the server sends no XInput 2
     // events (raw events included), as an old server would.
     bool xinput2Events = true;
+    // Empty: one screen of width x height (Xvfb). Else Xorg with these
+    // monitors, the screen their bounding box.
+    std::vector<MonitorSpec> monitors;
 };
 
 class XSession {

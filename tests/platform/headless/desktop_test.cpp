@@ -5,15 +5,16 @@
 
 #include <functional>
 
-#include "headless/driver.h"
 #include "headless/headless_desktop.h"
-#include "headless/scenario_errors.h"
-#include "scripted_run.h"
 #include "res/resources.h"
+#include "scenario/driver.h"
+#include "scenario/scenario_errors.h"
+#include "scripted_run.h"
 #include "windows.h"
 
 using namespace plat;
 using namespace plat::headless;
+using namespace plat::scenario;
 
 namespace {
 
@@ -31,13 +32,17 @@ TEST(HeadlessDesktop, FramesAndCascade) {
     EXPECT_EQ(d.frameFor(WS_POPUP | WS_CAPTION, 0), (FrameExtents{3, 13, 3, 3}));
     EXPECT_EQ(d.frameFor(WS_POPUP, WS_EX_TOPMOST), (FrameExtents{}));
     EXPECT_EQ(d.screenSize(), (Size{200, 200}));
-    EXPECT_EQ(d.workArea(), (Rect{0, 0, 200, 200}));
+    ASSERT_EQ(d.monitors().size(), 1u);
+    EXPECT_EQ(d.monitors()[0].work, (Rect{0, 0, 200, 200}));
 
     // A 100 x 100 window fits at 24, 48, 72 and 96; the fifth starts over.
+    const Rect screen{0, 0, 200, 200};
     const int expected[] = {24, 48, 72, 96, 24, 48};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.defaultPosition({100, 100}, i), (Point{expected[i], expected[i]})) << i;
-    EXPECT_EQ(d.defaultPosition({190, 50}, 3), (Point{0, 0}));  // no room for a cascade
-    EXPECT_EQ(d.defaultPosition({176, 176}, 2), (Point{24, 24}));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d.defaultPosition({100, 100}, i, screen), (Point{expected[i], expected[i]})) << i;
+    EXPECT_EQ(d.defaultPosition({190, 50}, 3, screen), (Point{0, 0}));  // no room for a cascade
+    EXPECT_EQ(d.defaultPosition({176, 176}, 2, screen), (Point{24, 24}));
+    // On a monitor elsewhere, from its work area's corner.
+    EXPECT_EQ(d.defaultPosition({100, 100}, 1, Rect{300, 40, 600, 400}), (Point{348, 88}));
 }
 
 TEST(HeadlessDesktop, PointerAndButtonsFollowTheEventsTaken) {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "headless/driver.h"
 #include "headless/headless_desktop.h"
+#include "scenario/driver.h"
 
 namespace headless_test {
 
 struct ScriptedRun {
     explicit ScriptedRun(const std::string& text)
-        : scenario(plat::headless::parseScenario(text)),
+        : scenario(plat::scenario::parseScenario(text)),
           desktop(scenario.screen, plat::headless::FrameLook{scenario.border, scenario.caption}),
           driver(scenario, desktop, ::testing::TempDir()) {
-        desktop.setScript(&driver);
+        desktop.setAnswerer(&driver);
     }
     // Waits for the next event as the core does.
     plat::Event take() {
@@ -25,9 +25,9 @@ struct ScriptedRun {
         EXPECT_TRUE(desktop.nextEvent(e, true));
         return e;
     }
-    plat::headless::Scenario scenario;
+    plat::scenario::Scenario scenario;
     plat::headless::HeadlessDesktop desktop;
-    plat::headless::ScenarioDriver driver;
+    plat::scenario::ScenarioDriver driver;
 };
 
 // The text's lines, without their line breaks.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -74,35 +75,80 @@ void killAndReap(pid_t pid) {
 
 std::string uniqueName(const char* base) { return std::string(base) + "-" + std::to_string(getpid()); }
 
-TEST(InstanceLock, APathInTheRuntimeDirectoryOrInTmp) {
+// Points $XDG_CACHE_HOME somewhere for the test, and back afterwards.
+class CacheDir {
+public:
+    explicit CacheDir(const std::string& dir) {
+        if (const char* v = std::getenv("XDG_CACHE_HOME")) old_ = v;
+        setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+    }
+    ~CacheDir() {
+        if (old_) setenv("XDG_CACHE_HOME", old_->c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(InstanceLock, APathInTheRuntimeDirectoryOrInTheCacheDirectory) {
     TempDir dir;
-    {
-        RuntimeDir env(dir.path());
-        EXPECT_EQ(InstanceLock::pathFor("ravireda"), dir.path() + "/ravireda.lock");
-    }
-    const std::string inTmp = "/tmp/ravireda-" + std::to_string(getuid()) + ".lock";
-    {
-        RuntimeDir env(std::nullopt);
-        EXPECT_EQ(InstanceLock::pathFor("ravireda"), inTmp);
-    }
-    {
-        RuntimeDir env(dir.file("does-not-exist"));
-        EXPECT_EQ(InstanceLock::pathFor("ravireda"), inTmp);
-    }
-    {
-        RuntimeDir env(std::string("relative/dir"));
-        EXPECT_EQ(InstanceLock::pathFor("ravireda"), inTmp);
+    CacheDir cache(dir.file("cache"));
+    const std::string inCache = dir.file("cache") + "/ravireda.lock";
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    struct Case {
+        std::optional<std::string> runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {dir.path(), dir.path() + "/ravireda.lock"},
+        {dir.path() + "/", dir.path() + "/ravireda.lock"},
+        {std::nullopt, inCache},
+        {dir.file("does-not-exist"), inCache},
+        {std::string("relative/dir"), inCache},
+        // A folder that others may write to (like /tmp) is never used.
+        {shared, inCache},
+    };
+    for (const Case& c : cases) {
+        RuntimeDir env(c.runtime);
+        EXPECT_EQ(InstanceLock::pathFor("ravireda"), c.expected) << c.runtime.value_or("(unset)");
     }
 }
 
 TEST(InstanceLock, ARuntimeDirectoryOfAnotherUserIsNotUsed) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
     TempDir dir;
+    CacheDir cache(dir.file("cache"));
     const std::string theirs = dir.file("theirs");
     ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     RuntimeDir env(theirs);
-    EXPECT_EQ(InstanceLock::pathFor("ravireda"), "/tmp/ravireda-" + std::to_string(getuid()) + ".lock");
+    EXPECT_EQ(InstanceLock::pathFor("ravireda"), dir.file("cache") + "/ravireda.lock");
+}
+
+TEST(InstanceLock, WithoutARuntimeDirectoryTheCacheDirectoryIsMadePrivate) {
+    TempDir dir;
+    RuntimeDir env(std::nullopt);
+    const std::string cacheDir = dir.file("home/.cache");
+    CacheDir cache(cacheDir);
+    const std::string name = uniqueName("cache");
+    {
+        InstanceLock lock(name);
+        ASSERT_EQ(lock.outcome(), InstanceLock::Outcome::Taken) << lock.error();
+        EXPECT_EQ(lock.path(), cacheDir + "/" + name + ".lock");
+        struct stat st;
+        ASSERT_EQ(stat(cacheDir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    // A cache directory that others may write to is refused: the lock fails
+    // (the program then runs unchecked) rather than being one that anybody
+    // could hold or plant.
+    ASSERT_EQ(chmod(cacheDir.c_str(), 0777), 0);
+    InstanceLock lock(name);
+    EXPECT_EQ(lock.outcome(), InstanceLock::Outcome::Failed);
+    EXPECT_NE(lock.error().find("others may write"), std::string::npos) << lock.error();
 }
 
 TEST(InstanceLock, HeldByALiveProcessFreedByItsDeath) {
@@ -118,7 +164,7 @@ TEST(InstanceLock, HeldByALiveProcessFreedByItsDeath) {
 
     {
         InstanceLock second(name);
-        EXPECT_FALSE(second.acquired());
+        EXPECT_EQ(second.outcome(), InstanceLock::Outcome::HeldByAnother);
         EXPECT_EQ(second.path(), dir.path() + "/" + name + ".lock");
     }
 
@@ -175,24 +221,39 @@ TEST(InstanceLock, OfManyStartedAtOnceExactlyOneRuns) {
     }
 }
 
-TEST(InstanceLock, DoesNotFollowASymlink) {
+TEST(InstanceLock, SomethingPlantedAtTheNameFailsTheLockWithoutTouchingIt) {
     TempDir dir;
     RuntimeDir env(dir.path());
-    const std::string name = uniqueName("link");
     const std::string target = dir.file("target");
     writeFile(target, "precious");
-    ASSERT_EQ(symlink(target.c_str(), InstanceLock::pathFor(name).c_str()), 0);
-
-    InstanceLock lock(name);
+    struct Case {
+        const char* what;
+        int (*plant)(const std::string& target, const std::string& at);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [](const std::string& t, const std::string& at) { return symlink(t.c_str(), at.c_str()); },
+         "symbolic links"},
+        {"a dangling link",
+         [](const std::string& t, const std::string& at) { return symlink((t + ".gone").c_str(), at.c_str()); },
+         "symbolic links"},
+        {"a directory", [](const std::string&, const std::string& at) { return mkdir(at.c_str(), 0700); },
+         "directory"},
+        {"a FIFO", [](const std::string&, const std::string& at) { return mkfifo(at.c_str(), 0600); },
+         "regular file"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = uniqueName("planted") + "-" + std::to_string(&c - cases);
+        ASSERT_EQ(c.plant(target, InstanceLock::pathFor(name)), 0) << c.what;
+        InstanceLock lock(name);
+        // Not "another copy runs": the lock could not be tried at all.
+        EXPECT_EQ(lock.outcome(), InstanceLock::Outcome::Failed) << c.what;
+        EXPECT_FALSE(lock.acquired());
+        EXPECT_EQ(lock.path(), dir.path() + "/" + name + ".lock");
+        EXPECT_NE(lock.error().find(c.error), std::string::npos) << c.what << ": " << lock.error();
+    }
     EXPECT_EQ(readFile(target), "precious");
-    // The planted link is left alone; the lock falls back to a file of its
-    // own in /tmp.
-    ASSERT_TRUE(lock.acquired());
-    EXPECT_EQ(lock.path(), "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock");
-    struct stat st;
-    ASSERT_EQ(lstat(lock.path().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    unlink(lock.path().c_str());
+    EXPECT_FALSE(std::filesystem::exists(target + ".gone"));
 }
 
 }  // namespace

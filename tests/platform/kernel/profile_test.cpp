@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -242,6 +243,83 @@ TEST(PrivateProfile, FailedWritesChangeNothing) {
     EXPECT_EQ(listing(dir.path()), "adir\np.ini\nplain\n");
 }
 
+// Read-only files and folders are refused by their permission bits, also
+// for root (whom the kernel would let write): the bits are what the user
+// set to keep the file as it is.
+TEST(PrivateProfile, AFileOrFolderMadeReadOnlyIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        mode_t fileMode;  // 0: no file
+        mode_t dirMode;
+    };
+    const Case cases[] = {
+        {"a read-only file", 0444, 0700},
+        {"a file only others may write", 0466, 0700},
+        {"a file in a read-only folder", 0644, 0555},
+        {"a new file in a read-only folder", 0, 0555},
+        {"a file in a folder that cannot be entered", 0644, 0600},
+    };
+    const std::string before = "[WINK]\nXPOS=1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        const std::string dir = top.file("d");
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        const std::string file = dir + "/p.ini";
+        if (c.fileMode) {
+            writeFile(file, before);
+            ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+        }
+        ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
+        EXPECT_FALSE(WritePrivateProfileString("WINK", "XPOS", "2", file.c_str()));
+        ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+        if (c.fileMode) {
+            EXPECT_EQ(readFile(file), before);
+            struct stat st;
+            ASSERT_EQ(stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.fileMode);
+        }
+        EXPECT_EQ(listing(dir), c.fileMode ? "p.ini\n" : "");
+    }
+}
+
+// A symbolic link at the settings path, dangling or not, relative or not,
+// is followed: the file it names is written, and the link stays a link.
+TEST(PrivateProfile, ASymbolicLinkIsFollowedDanglingOrNot) {
+    struct Case {
+        const char* what;
+        std::string linkTarget;  // as written in the link
+        std::string real;        // the file it names, under the test's directory
+        bool exists;
+    };
+    const Case cases[] = {
+        {"to a file", "real.ini", "real.ini", true},
+        {"dangling", "made.ini", "made.ini", false},
+        {"into a folder", "sub/deep.ini", "sub/deep.ini", false},
+        {"through another link", "hop", "real.ini", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("sub"));
+        writeFile(dir.file("real.ini"), "[WINK]\nXPOS=1\n");
+        ASSERT_EQ(symlink("real.ini", dir.file("hop").c_str()), 0);
+        const std::string link = dir.file("link.ini");
+        ASSERT_EQ(symlink(c.linkTarget.c_str(), link.c_str()), 0);
+
+        ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "2", link.c_str()));
+        EXPECT_EQ(readFile(dir.file(c.real)), "[WINK]\nXPOS=2\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(GetPrivateProfileInt("WINK", "XPOS", 0, link.c_str()), 2u);
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(), c.linkTarget);
+    }
+    // A loop of links names no file.
+    TempDir dir;
+    ASSERT_EQ(symlink("b", dir.file("a").c_str()), 0);
+    ASSERT_EQ(symlink("a", dir.file("b").c_str()), 0);
+    EXPECT_FALSE(WritePrivateProfileString("WINK", "XPOS", "2", dir.file("a").c_str()));
+}
+
 TEST(PrivateProfile, AWriteThatRunsOutOfSpaceChangesNothing) {
     // A file size limit makes the write of the temporary file fail part way,
     // as a full disk would. Done in a child so the limit stays there.
@@ -346,9 +424,54 @@ TEST(PrivateProfile, AKilledWriterLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(now == shortFile || now == longFile)
             << "round " << round << ": a torn file of " << now.size() << " bytes";
         (now == shortFile ? sawShort : sawLong)++;
+        // However many writers died mid-write, one temporary file at most.
+        const std::string names = listing(dir.path());
+        ASSERT_TRUE(names == "atomic.ini\n" || names == ".atomic.ini.tmp\natomic.ini\n")
+            << "round " << round << ":\n" << names;
     }
     RecordProperty("short", sawShort);
     RecordProperty("long", sawLong);
+    // The next write takes the one left behind over, and leaves none.
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "key", "last", file.c_str()));
+    EXPECT_EQ(listing(dir.path()), "atomic.ini\n");
+}
+
+// Two processes writing the same file at once (two keys, each switching
+// between a short and a long value) take turns on the one temporary file:
+// the file is always whole, and no write ever lands in the wrong place.
+TEST(PrivateProfile, TwoWritersAtOnceNeverTearTheFile) {
+    TempDir dir;
+    const std::string file = dir.file("two.ini");
+    writeFile(file, "[WINK]\na=s\nb=s\n");
+    const std::string longValue(20000, 'L');
+    auto valid = [&](const std::string& v) { return v == "s" || v == longValue; };
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> pause(0, 5000);
+    for (int round = 0; round < 40; ++round) {
+        pid_t kids[2];
+        for (int k = 0; k < 2; ++k) {
+            kids[k] = fork();
+            ASSERT_GE(kids[k], 0);
+            if (kids[k] == 0) {
+                const char* key = k == 0 ? "a" : "b";
+                for (unsigned i = 0;; ++i)
+                    WritePrivateProfileString("WINK", key, i % 2 ? "s" : longValue.c_str(), file.c_str());
+            }
+        }
+        usleep(static_cast<useconds_t>(pause(rng)));
+        for (pid_t kid : kids) kill(kid, SIGKILL);
+        for (pid_t kid : kids) {
+            int status;
+            ASSERT_EQ(waitpid(kid, &status, 0), kid);
+        }
+        const std::string now = readFile(file);
+        const std::string a = getString(file, "WINK", "a", "?", 30000);
+        const std::string b = getString(file, "WINK", "b", "?", 30000);
+        ASSERT_TRUE(valid(a) && valid(b)) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_EQ(now, "[WINK]\na=" + a + "\nb=" + b + "\n") << "round " << round;
+        const std::string names = listing(dir.path());
+        ASSERT_TRUE(names == "two.ini\n" || names == ".two.ini.tmp\ntwo.ini\n") << names;
+    }
 }
 
 }  // namespace

@@ -30,12 +30,15 @@ public:
     std::vector<HWND> grabs;
     std::vector<plat::DialogView> dialogs;  // opened
     int dialogsClosed = 0;
+    std::vector<std::uint32_t> backgroundWakes;  // times asked for by requestBackgroundWake
 
     plat::Size screenSize() override { return screen; }
     plat::FrameExtents frameFor(DWORD style, DWORD) override {
         return (style & (WS_CAPTION | WS_THICKFRAME)) ? frame : plat::FrameExtents{};
     }
-    plat::Point defaultPosition(plat::Size, int index) override { return {30 + 20 * index, 40 + 20 * index}; }
+    plat::Point defaultPosition(plat::Size, int index, const plat::Rect&) override {
+        return {30 + 20 * index, 40 + 20 * index};
+    }
     std::uint32_t now() override { return clock; }
     void windowCreated(HWND) override {}
     void windowDestroyed(HWND) override {}
@@ -53,6 +56,7 @@ public:
         events.pop_front();
         return true;
     }
+    void requestBackgroundWake(std::uint32_t timeMs) override { backgroundWakes.push_back(timeMs); }
     void grabPointer(HWND hwnd) override { grabs.push_back(hwnd); }
     void releasePointer() override {}
     int messageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }

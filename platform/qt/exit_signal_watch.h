@@ -1,0 +1,36 @@
+// Wakes the Qt event loop when a signal asks the program to end
+// (kernel/exit_signals.h): the modal UI that Qt runs in a loop of its own
+// (a popup menu, a message box, the colour dialog) closes as cancelled, and
+// the desktop's waiting nextEvent() returns, so that the core ends the
+// program as its Exit command does.
+#pragma once
+
+#include <QDialog>
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace plat::qt {
+
+class QtDesktop;
+
+class ExitSignalWatch {
+public:
+    explicit ExitSignalWatch(QtDesktop& desktop);
+    ~ExitSignalWatch();
+    ExitSignalWatch(const ExitSignalWatch&) = delete;
+    ExitSignalWatch& operator=(const ExitSignalWatch&) = delete;
+
+    // `dialog` runs in a loop of its own and is rejected when a signal
+    // comes. (The core's dialog boxes end themselves.)
+    static void cancelOnExit(QDialog& dialog) { dialog.setProperty(kCancelOnExit, true); }
+
+private:
+    static constexpr const char* kCancelOnExit = "raviredaCancelOnExit";
+    void fired();
+
+    QtDesktop& desktop_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace plat::qt

@@ -1,0 +1,36 @@
+// How a scenario run stops early. Each is thrown from wherever the driver
+// happens to be (often deep inside the program, waiting for input) and
+// caught by the headless main.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace plat::scenario {
+
+// The scenario reached `end` or its last line while the program still ran.
+struct ScenarioEnd {};
+
+// The scenario cannot go on: a step that makes no sense at this point, or
+// modal UI that the next step does not answer.
+class ScenarioError : public std::runtime_error {
+public:
+    ScenarioError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    // The scenario line of the step at fault; 0 when it is the end of the file.
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// The scenario file does not parse.
+class ScenarioSyntaxError : public std::runtime_error {
+public:
+    ScenarioSyntaxError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+}  // namespace plat::scenario

@@ -1,0 +1,111 @@
+// The profile files' write-behind, on a clock of the test's own: writes
+// are seen at once, land together at most once a flush delay, keep what
+// another program wrote meanwhile, and are refused when they cannot land.
+#include "kernel/profile_cache.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "temp_dir.h"
+#include "windows.h"
+
+namespace {
+
+using plat::kernel::kProfileFlushDelayMs;
+
+std::uint32_t g_now = 5000;
+std::uint32_t testClock() { return g_now; }
+
+// Writes are deferred on the test's clock while it lives.
+class Deferred {
+public:
+    Deferred() {
+        g_now = 5000;
+        plat::kernel::deferProfileWrites(testClock);
+    }
+    ~Deferred() { plat::kernel::deferProfileWrites(nullptr); }
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+};
+
+TEST(WriteBehind, WritesAreSeenAtOnceAndLandTogetherAtMostOnceADelay) {
+    TempDir dir;
+    const std::string file = dir.file("w.ini");
+    writeFile(file, "[WINK]\nXPOS=1\n");
+    Deferred deferred;
+
+    // The first write lands at the loop's next turn.
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "2", file.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("WINK", "XPOS", 0, file.c_str()), 2u);
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=1\n");
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), g_now);
+    plat::kernel::flushDueProfiles();
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=2\n");
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), std::nullopt);
+
+    // Writes right after it wait for the delay, and land as one.
+    g_now += 10;
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "3", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "YPOS", "4", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "5", file.c_str()));
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), g_now - 10 + kProfileFlushDelayMs);
+    g_now += kProfileFlushDelayMs - 20;
+    plat::kernel::flushDueProfiles();
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=2\n");
+    EXPECT_EQ(GetPrivateProfileInt("WINK", "YPOS", 0, file.c_str()), 4u);
+    g_now += 10;
+    plat::kernel::flushDueProfiles();
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=5\nYPOS=4\n");
+    EXPECT_EQ(listing(dir.path()), "w.ini\n");
+
+    // The end of the run flushes whatever waits.
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "YPOS", nullptr, file.c_str()));
+    EXPECT_TRUE(plat::kernel::flushProfiles());
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=5\n");
+}
+
+TEST(WriteBehind, AFlushKeepsWhatAnotherProgramWroteMeanwhile) {
+    TempDir dir;
+    const std::string file = dir.file("m.ini");
+    writeFile(file, "[WINK]\nXPOS=1\nYPOS=1\n");
+    Deferred deferred;
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "1", file.c_str()));
+    plat::kernel::flushDueProfiles();  // now the next flush must wait
+
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "7", file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Gone", nullptr, nullptr, file.c_str()));
+    // Another program edits the file before the flush: a key of ours, a key
+    // of theirs, a comment and a section that we removed in between.
+    writeFile(file, "; edited by hand\n[WINK]\nXPOS=100\nYPOS=9\nTOPMOST=1\n[Gone]\nx=1\n");
+    EXPECT_EQ(GetPrivateProfileInt("WINK", "YPOS", 0, file.c_str()), 9u);
+    EXPECT_EQ(GetPrivateProfileInt("WINK", "XPOS", 0, file.c_str()), 7u);
+    g_now += kProfileFlushDelayMs;
+    plat::kernel::flushDueProfiles();
+    EXPECT_EQ(readFile(file), "; edited by hand\n[WINK]\nXPOS=7\nYPOS=9\nTOPMOST=1\n");
+}
+
+TEST(WriteBehind, AWriteThatCannotLandIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string file = dir.file("r.ini");
+    writeFile(file, "[WINK]\nXPOS=1\n");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    Deferred deferred;
+    EXPECT_FALSE(WritePrivateProfileString("WINK", "XPOS", "2", file.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("WINK", "XPOS", 0, file.c_str()), 1u);
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), std::nullopt);
+
+    // Made read-only after the write: the flush leaves it alone too.
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "3", file.c_str()));
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    plat::kernel::flushDueProfiles();
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=1\n");
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), std::nullopt);
+    EXPECT_EQ(listing(dir.path()), "r.ini\n");
+}
+
+}  // namespace
