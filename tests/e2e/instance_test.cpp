@@ -40,8 +40,7 @@ TEST_F(InstanceTest, RestartComesBackWhereTheLastRunLeftTheWindow) {
         ASSERT_NE(w, 0u);
         xh::XRect c = clientArea(w);
         x().moveTo({c.x + c.width / 4, c.y + c.height / 3});
-        x().press(1);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(pressToDrag(w)) << "the program did not take the press";
         for (int i = 0; i < 15; ++i) {
             x().moveBy(10, 6);
             std::this_thread::sleep_for(15ms);

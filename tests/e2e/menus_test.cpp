@@ -413,12 +413,15 @@ TEST_P(SignalUnderModalTest, EndsTheProgramWithCodeZeroAndChangesNothing) {
     ASSERT_TRUE(openMenuAt(onLeftEye(w)));
     // Every key but the last opens a submenu.
     for (const char* k = c.opens; *k; ++k) {
-        if (k[1])
+        if (k[1]) {
             ASSERT_TRUE(openSubmenu(static_cast<std::uint32_t>(*k))) << "no submenu after " << *k;
-        else
+        } else {
             x().key(static_cast<std::uint32_t>(*k));
+        }
     }
-    if (c.title) ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";
+    if (c.title) {
+        ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";
+    }
 
     ASSERT_EQ(::kill(run.pid(), c.signal), 0);
     auto code = run.process().wait(10s);
