@@ -1,17 +1,27 @@
-// Ravireda on a private X server, measured from outside: wake-ups and CPU
-// time with the pointer still, CPU time of the program and of the X server
-// while the pointer circles at 125 and at 1000 motion events a second, and
-// the time from a pointer motion to the moved pupil on the screen.
+// Ravireda beside X.Org's xeyes on one private X server, measured from
+// outside with the same pointer script: wake-ups and CPU time with the
+// pointer still, CPU time of the program and of the X server (less what
+// the server spends with no client at all) while the pointer circles at
+// 125 and at 1000 motion events a second, the time from a pointer motion
+// to the moved pupils on the screen, and the peak memory. The clients take
+// turns, round after round; the figures are the medians over the rounds.
 //
-//   bench_desktop [--seconds N] [--no-wm]
+//   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]
+//
+// --binary runs another build of Ravireda (an older one, to compare).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "eye_reading.h"
@@ -25,38 +35,69 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Usage {
-    double cpuMsPerSecond = 0;   // the program
-    double serverMsPerSecond = 0;
-    double wakeupsPerSecond = 0;      // all threads of the program
-    double mainWakeupsPerSecond = 0;  // its main thread
+struct Options {
+    int rounds = 3;
+    double seconds = 5;        // per circle figure
+    double stillSeconds = 10;  // pointer still
+    bool windowManager = true;
+    bool record = true;        // Ravireda may record the pointer
+    std::string binary = RAVIREDA_BINARY;
 };
 
-Usage measure(int pid, int serverPid, const std::function<void()>& during, double seconds) {
-    xh::ProcStats a = xh::procStats(pid), sa = xh::procStats(serverPid);
+// Where the clients' windows go: the client area, 240 x 180, in the
+// middle of the 1024 x 768 screen.
+constexpr xh::XRect kClient{392, 294, 240, 180};
+constexpr int kRadius = 300;
+constexpr int kLatencySamples = 40;
+
+enum Figure { kStillWakeups, kStillCpu, kCpu125, kServer125, kCpu1000, kServer1000, kLatencyMedian, kLatencyP95, kPeakRss, kFigures };
+
+struct FigureInfo {
+    const char* label;
+    const char* unit;
+    bool lessServerBaseline;
+};
+const FigureInfo kInfo[kFigures] = {
+    {"pointer still: wake-ups, all threads", "/s", false},
+    {"pointer still: CPU time", "ms/s", false},
+    {"125 motions/s: CPU time", "ms/s", false},
+    {"125 motions/s: X server, less baseline", "ms/s", true},
+    {"1000 motions/s: CPU time", "ms/s", false},
+    {"1000 motions/s: X server, less baseline", "ms/s", true},
+    {"motion to moved pupils: median", "ms", false},
+    {"motion to moved pupils: 95th percentile", "ms", false},
+    {"peak memory (RSS)", "MiB", false},
+};
+
+struct Usage {
+    double cpu = 0;      // the client, ms/s
+    double server = 0;   // the X server, ms/s
+    double wakeups = 0;  // all threads of the client, per second
+};
+
+Usage measure(int pid, int serverPid, const std::function<void()>& during) {
+    xh::ProcStats a = pid > 0 ? xh::procStats(pid) : xh::ProcStats{}, sa = xh::procStats(serverPid);
     auto t0 = Clock::now();
     during();
     double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (elapsed < seconds * 0.5) elapsed = seconds;
-    xh::ProcStats b = xh::procStats(pid), sb = xh::procStats(serverPid);
+    xh::ProcStats b = pid > 0 ? xh::procStats(pid) : xh::ProcStats{}, sb = xh::procStats(serverPid);
     Usage u;
-    u.cpuMsPerSecond = (b.cpuSeconds - a.cpuSeconds) * 1000.0 / elapsed;
-    u.serverMsPerSecond = (sb.cpuSeconds - sa.cpuSeconds) * 1000.0 / elapsed;
-    u.wakeupsPerSecond = static_cast<double>(b.switches - a.switches) / elapsed;
-    u.mainWakeupsPerSecond = static_cast<double>(b.mainSwitches - a.mainSwitches) / elapsed;
+    u.cpu = (b.cpuSeconds - a.cpuSeconds) * 1000.0 / elapsed;
+    u.server = (sb.cpuSeconds - sa.cpuSeconds) * 1000.0 / elapsed;
+    u.wakeups = static_cast<double>(b.switches - a.switches) / elapsed;
     return u;
 }
 
 // The pointer goes round a circle once a second, `rate` relative motions a second.
-void circle(xh::XProbe& x, xh::XPoint center, int radius, int rate, double seconds) {
-    x.moveTo({center.x + radius, center.y});
-    xh::XPoint at{center.x + radius, center.y};
+void circle(xh::XProbe& x, xh::XPoint center, int rate, double seconds) {
+    xh::XPoint at{center.x + kRadius, center.y};
+    x.moveTo(at);
     auto start = Clock::now();
     int events = static_cast<int>(rate * seconds);
     for (int i = 1; i <= events; ++i) {
         double angle = 2.0 * M_PI * i / rate;
-        xh::XPoint next{center.x + static_cast<int>(std::lround(radius * std::cos(angle))),
-                        center.y + static_cast<int>(std::lround(radius * std::sin(angle)))};
+        xh::XPoint next{center.x + static_cast<int>(std::lround(kRadius * std::cos(angle))),
+                        center.y + static_cast<int>(std::lround(kRadius * std::sin(angle)))};
         if (next != at) x.queueMotion(next.x - at.x, next.y - at.y);
         at = next;
         x.flush();
@@ -65,102 +106,253 @@ void circle(xh::XProbe& x, xh::XPoint center, int radius, int rate, double secon
     x.sync();
 }
 
+// Both pupils (drawn in Ravireda's pupil colour by either client) look to `side`.
 bool looksTo(const xh::Pixels& px, int side) {
     if (px.width == 0) return false;
     xh::EyeReading l = xh::readEye(px, 0), r = xh::readEye(px, 1);
     return l.pupil > 0 && r.pupil > 0 && l.dx * side > 2 && r.dx * side > 2;
 }
 
-void print(const char* what, const Usage& u) {
-    std::printf("  %-22s CPU %7.2f ms/s (ravireda), %7.2f ms/s (X server); wake-ups %7.1f/s (main thread %.1f/s)\n",
-                what, u.cpuMsPerSecond, u.serverMsPerSecond, u.wakeupsPerSecond, u.mainWakeupsPerSecond);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    double seconds = 5;
-    bool wm = true;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--no-wm")) wm = false;
-        else {
-            std::fprintf(stderr, "usage: %s [--seconds N] [--no-wm]\n", argv[0]);
-            return 2;
-        }
-    }
-    xh::SessionOptions options;
-    options.windowManager = wm;
-    xh::XSession session(options);
-    if (!session.error().empty()) {
-        std::fprintf(stderr, "bench_desktop: %s\n", session.error().c_str());
-        return 1;
-    }
-    xh::XProbe x(session.display());
-    xh::UserDirs dirs = xh::makeUserDirs(session);
-    xh::writeSettings(dirs.settingsFile(), {{"XPOS", "392"}, {"YPOS", "294"}, {"WIDTH", "240"}, {"HEIGHT", "180"}});
-    xh::RaviredaRun run(RAVIREDA_BINARY, session, dirs);
-    auto w = run.waitForWindow(x);
-    if (!w) {
-        std::fprintf(stderr, "bench_desktop: Ravireda showed no window\n%s", run.output().c_str());
-        return 1;
-    }
-    auto grab = [&] {
-        auto c = x.geometry(*w).value_or(xh::XRect{});
-        return c.width > 0 ? x.grab(c) : xh::Pixels{};
-    };
-    if (!xh::XProbe::waitFor([&] { return looksTo(grab(), 1) || looksTo(grab(), -1) || xh::readEye(grab(), 0).pupil > 0; })) {
-        std::fprintf(stderr, "bench_desktop: the eyes were not painted\n");
-        return 1;
-    }
-    xh::XRect c = x.geometry(*w).value_or(xh::XRect{});
-    xh::XPoint center = c.center();
-    int pid = run.pid(), server = session.serverPid();
-
-    std::printf("Ravireda on Xvfb %dx%d %s, window client area %dx%d, %.0f s per figure\n", x.screenWidth(),
-                x.screenHeight(), wm ? "with openbox" : "without a window manager", c.width, c.height, seconds);
-
-    x.moveTo({center.x + 300, center.y});
-    std::this_thread::sleep_for(1s);
-    print("pointer still", measure(pid, server, [&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }, seconds));
-    for (int rate : {125, 1000}) {
-        std::string label = "circle, " + std::to_string(rate) + " events/s";
-        print(label.c_str(), measure(pid, server, [&] { circle(x, center, 250, rate, seconds); }, seconds));
-    }
-
-    // From a pointer motion to the moved pupil on the screen: the pointer
-    // jumps from one side of the window to the other.
-    xh::XPoint left{c.x - 200, center.y}, right{c.right() + 200, center.y};
+// From a pointer motion to the moved pupils on the screen: the pointer
+// jumps from one side of the window to the other. Milliseconds, sorted.
+std::vector<double> latencies(xh::XProbe& x, const xh::XRect& c) {
+    auto grab = [&] { return x.grab(c); };
+    xh::XPoint left{c.x - 200, c.center().y}, right{c.right() + 200, c.center().y};
     x.moveTo(left);
-    xh::XProbe::waitFor([&] { return looksTo(grab(), -1); });
+    xh::XProbe::waitFor([&] { return looksTo(grab(), -1); }, 5s);
     std::vector<double> samples;
-    int misses = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < kLatencySamples; ++k) {
         bool toRight = k % 2 == 0;
         xh::XPoint from = toRight ? left : right, to = toRight ? right : left;
         auto t0 = Clock::now();
         x.queueMotion(to.x - from.x, to.y - from.y);
         x.flush();
-        bool seen = false;
         while (Clock::now() - t0 < 2s) {
             if (looksTo(grab(), toRight ? 1 : -1)) {
-                seen = true;
+                samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 break;
             }
         }
-        if (seen)
-            samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        else
-            ++misses;
         std::this_thread::sleep_for(50ms);
     }
     std::sort(samples.begin(), samples.end());
-    if (samples.empty()) {
-        std::printf("  motion to moved pupil: never seen\n");
+    return samples;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// One client on the screen: Ravireda, xeyes, or nobody (the baseline).
+class Client {
+public:
+    virtual ~Client() = default;
+    virtual const char* name() const = 0;
+    virtual int pid() const = 0;
+    // Starts it and waits for its eyes; the client area, or nothing.
+    virtual std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) = 0;
+    virtual void stop() = 0;
+};
+
+std::optional<xh::XRect> waitForPupils(xh::XProbe& x, xcb_window_t w) {
+    std::optional<xh::XRect> area;
+    bool painted = xh::XProbe::waitFor([&] {
+        area = x.geometry(w);
+        if (!area || area->width <= 0) return false;
+        xh::Pixels px = x.grab(*area);
+        return xh::readEye(px, 0).pupil > 0 && xh::readEye(px, 1).pupil > 0;
+    });
+    return painted ? area : std::nullopt;
+}
+
+class RaviredaClient final : public Client {
+public:
+    explicit RaviredaClient(const Options& o) : options_(o) {}
+    const char* name() const override { return "Ravireda"; }
+    int pid() const override { return run_ ? run_->pid() : -1; }
+    std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) override {
+        xh::UserDirs dirs = xh::makeUserDirs(session, "ravireda");
+        // The outer rectangle that gives the client area its place: the
+        // frame is openbox's, the same as xeyes gets.
+        xh::writeSettings(dirs.settingsFile(), {{"XPOS", std::to_string(kClient.x - frame_.left)},
+                                                {"YPOS", std::to_string(kClient.y - frame_.top)},
+                                                {"WIDTH", std::to_string(kClient.width + frame_.left + frame_.right)},
+                                                {"HEIGHT", std::to_string(kClient.height + frame_.top + frame_.bottom)}});
+        xh::Environment env;
+        if (!options_.record) env.emplace("RAVIREDA_NO_RECORD", std::string(1, '1'));
+        run_ = std::make_unique<xh::RaviredaRun>(options_.binary, session, dirs, env);
+        auto w = run_->waitForWindow(x);
+        if (!w) return std::nullopt;
+        return waitForPupils(x, *w);
+    }
+    void stop() override { run_.reset(); }
+    void setFrame(const xh::Extents& e) { frame_ = e; }
+
+private:
+    Options options_;
+    xh::Extents frame_;
+    std::unique_ptr<xh::RaviredaRun> run_;
+};
+
+class XeyesClient final : public Client {
+public:
+    const char* name() const override { return "xeyes"; }
+    int pid() const override { return process_ ? process_->pid() : -1; }
+    std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) override {
+        char geometry[64];
+        std::snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", kClient.width, kClient.height, kClient.x, kClient.y);
+        // Its pupils in Ravireda's pupil colour, so that one reading serves both.
+        process_ = std::make_unique<xh::ChildProcess>(
+            std::vector<std::string>{"xeyes", "-geometry", geometry, "-fg", "#0000a0"},
+            xh::Environment{{"DISPLAY", session.display()}}, session.dir() + "/xeyes.log");
+        std::optional<xcb_window_t> w;
+        xh::XProbe::waitFor([&] {
+            // xeyes does not say its process id; it is the only one.
+            for (xcb_window_t c : x.windowsNamed("xeyes"))
+                if (x.viewable(c)) w = c;
+            return w.has_value() || !process_->running();
+        });
+        if (!w) return std::nullopt;
+        if (session.hasWindowManager()) frame_ = x.frameExtents(*w).value_or(xh::Extents{});
+        return waitForPupils(x, *w);
+    }
+    void stop() override { process_.reset(); }
+    const xh::Extents& frame() const { return frame_; }
+
+private:
+    std::unique_ptr<xh::ChildProcess> process_;
+    xh::Extents frame_;
+};
+
+class NoClient final : public Client {
+public:
+    const char* name() const override { return "no client"; }
+    int pid() const override { return -1; }
+    std::optional<xh::XRect> start(xh::XSession&, xh::XProbe&) override { return kClient; }
+    void stop() override {}
+};
+
+using Figures = std::map<int, std::vector<double>>;  // per figure, one value per round
+
+bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Options& o, Figures& out) {
+    std::optional<xh::XRect> area = client.start(session, x);
+    if (!area) {
+        std::fprintf(stderr, "bench_desktop: %s showed no eyes\n", client.name());
+        return false;
+    }
+    xh::XPoint center{kClient.x + kClient.width / 2, kClient.y + kClient.height / 2};
+    int pid = client.pid(), server = session.serverPid();
+    x.moveTo({center.x + kRadius, center.y});
+    std::this_thread::sleep_for(1s);
+    Usage still = measure(pid, server, [&] { std::this_thread::sleep_for(std::chrono::duration<double>(o.stillSeconds)); });
+    Usage u125 = measure(pid, server, [&] { circle(x, center, 125, o.seconds); });
+    Usage u1000 = measure(pid, server, [&] { circle(x, center, 1000, o.seconds); });
+    out[kStillWakeups].push_back(still.wakeups);
+    out[kStillCpu].push_back(still.cpu);
+    out[kCpu125].push_back(u125.cpu);
+    out[kServer125].push_back(u125.server);
+    out[kCpu1000].push_back(u1000.cpu);
+    out[kServer1000].push_back(u1000.server);
+    if (pid > 0) {
+        std::vector<double> lat = latencies(x, *area);
+        if (!lat.empty()) {
+            out[kLatencyMedian].push_back(median(lat));
+            out[kLatencyP95].push_back(lat[std::min(lat.size() - 1, static_cast<std::size_t>(std::ceil(lat.size() * 0.95)) - 1)]);
+        }
+        if (lat.size() < static_cast<std::size_t>(kLatencySamples))
+            std::fprintf(stderr, "bench_desktop: %s: %zu of %d motions never showed\n", client.name(),
+                         kLatencySamples - lat.size(), kLatencySamples);
+        out[kPeakRss].push_back(static_cast<double>(xh::procStats(pid).peakRssKb) / 1024.0);
+    }
+    std::printf("  %-9s still: %4.1f wake-ups/s, %6.3f ms/s | 125/s: %6.2f ms/s, %5.0f wake-ups/s, server %6.2f ms/s | "
+                "1000/s: %6.2f ms/s, %5.0f wake-ups/s, server %6.2f ms/s\n",
+                client.name(), still.wakeups, still.cpu, u125.cpu, u125.wakeups, u125.server, u1000.cpu, u1000.wakeups,
+                u1000.server);
+    std::fflush(stdout);
+    client.stop();
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        auto number = [&](double& v) {
+            if (i + 1 >= argc) return false;
+            v = std::atof(argv[++i]);
+            return v > 0;
+        };
+        double rounds = 0;
+        if (!std::strcmp(argv[i], "--rounds") && number(rounds)) o.rounds = static_cast<int>(rounds);
+        else if (!std::strcmp(argv[i], "--seconds") && number(o.seconds)) continue;
+        else if (!std::strcmp(argv[i], "--still-seconds") && number(o.stillSeconds)) continue;
+        else if (!std::strcmp(argv[i], "--no-wm")) o.windowManager = false;
+        else if (!std::strcmp(argv[i], "--no-record")) o.record = false;
+        else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) o.binary = argv[++i];
+        else return false;
+    }
+    return o.rounds > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: %s [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]\n",
+                     argv[0]);
+        return 2;
+    }
+    xh::SessionOptions so;
+    so.windowManager = o.windowManager;
+    xh::XSession session(so);
+    if (!session.error().empty()) {
+        std::fprintf(stderr, "bench_desktop: %s\n", session.error().c_str());
         return 1;
     }
-    std::printf("  motion to moved pupil: median %.2f ms (min %.2f, max %.2f; %zu samples%s)\n",
-                samples[samples.size() / 2], samples.front(), samples.back(), samples.size(),
-                misses ? ", some never seen" : "");
+    xh::XProbe x(session.display());
+    std::printf("Xvfb %dx%d %s; client areas %dx%d at %d,%d; circle of radius %d; %d rounds of %.0f s still and %.0f s per "
+                "circle%s\n",
+                x.screenWidth(), x.screenHeight(), o.windowManager ? "with openbox" : "without a window manager",
+                kClient.width, kClient.height, kClient.x, kClient.y, kRadius, o.rounds, o.stillSeconds, o.seconds,
+                o.record ? "" : "; Ravireda with RAVIREDA_NO_RECORD=1");
+
+    RaviredaClient ravireda(o);
+    XeyesClient xeyes;
+    NoClient none;
+    Figures figures[3];
+    Client* clients[3] = {&ravireda, &xeyes, &none};
+    // xeyes first, so that Ravireda's window gets the frame xeyes got and
+    // both client areas match; each round in another order after that.
+    const int order[3] = {1, 0, 2};
+    for (int r = 0; r < o.rounds; ++r) {
+        std::printf("round %d\n", r + 1);
+        for (int k = 0; k < 3; ++k) {
+            int i = order[(k + r) % 3];
+            if (!runRound(*clients[i], session, x, o, figures[i])) return 1;
+            if (i == 1) ravireda.setFrame(xeyes.frame());
+        }
+    }
+
+    // The table: medians over the rounds; the X server's figures less the
+    // baseline's median.
+    std::printf("\n%-42s %12s %12s %10s\n", "Figure (median of the rounds)", "Ravireda", "xeyes", "ratio");
+    for (int f = 0; f < kFigures; ++f) {
+        double base = kInfo[f].lessServerBaseline ? median(figures[2][f]) : 0.0;
+        double a = median(figures[0][f]) - base, b = median(figures[1][f]) - base;
+        char ratio[32] = "-";
+        if (b > 1e-9) std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
+        std::printf("%-42s %9.3f %-4s %7.3f %-4s %8s\n", kInfo[f].label, a, kInfo[f].unit, b, kInfo[f].unit, ratio);
+    }
+    for (Figure f : {kServer125, kServer1000}) std::printf("%-42s %9.3f ms/s\n", f == kServer125 ? "X server baseline at 125/s" : "X server baseline at 1000/s", median(figures[2][f]));
+    for (auto [cpu, server, label] : {std::tuple{kCpu125, kServer125, "125 motions/s: client + X server extra"},
+                                      std::tuple{kCpu1000, kServer1000, "1000 motions/s: client + X server extra"}}) {
+        double base = median(figures[2][server]);
+        double a = median(figures[0][cpu]) + median(figures[0][server]) - base;
+        double b = median(figures[1][cpu]) + median(figures[1][server]) - base;
+        std::printf("%-42s %9.3f ms/s %7.3f ms/s %8.2f\n", label, a, b, b > 1e-9 ? a / b : NAN);
+    }
     return 0;
 }

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ravireda: ignoring QT_QPA_PLATFORM=%s; Ravireda runs on X11 (xcb).\n", platform);
     if (!platform || std::strncmp(platform, "xcb", 3) != 0) setenv("QT_QPA_PLATFORM", "xcb", 1);
 
+    // Qt's own event loop rather than glib's: the pointer's connection is
+    // listened to and left alone once a frame, which glib answers with a
+    // wake-up of its own each time.
+    if (!std::getenv("QT_NO_GLIB")) setenv("QT_NO_GLIB", "1", 1);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 #if QT_CONFIG(sessionmanager)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -21,6 +22,12 @@ struct FreeReply {
 };
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
+
+// RAVIREDA_NO_RECORD=1 (anything but empty or 0) takes the raw events or the poll instead.
+bool recordRefused() {
+    const char* v = std::getenv("RAVIREDA_NO_RECORD");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
 
 std::uint16_t maskOf(MouseButton b) {
     switch (b) {
@@ -44,27 +51,33 @@ bool buttonOf(std::uint32_t detail, MouseButton& b) {
 PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
                            std::function<void(const Event&)> sink, std::function<std::uint32_t()> clock)
     : x11_(x11), windowOf_(std::move(windowOf)), emit_(std::move(sink)), clock_(std::move(clock)) {
-    rawEvents_ = selectRawEvents();
-    rawDuringGrabs_ = rawDuringGrabs_ && rawEvents_;
-    if (rawEvents_) {
+    Snapshot s = query();
+    if (!recordRefused()) {
+        record_ = RecordPointer::start(x11_.connection(), {s.position, s.buttons});
+        if (record_) source_ = Source::Record;
+    }
+    if (!record_ && selectRawEvents()) {
+        source_ = Source::RawEvents;
         warps_ = std::make_unique<WarpWatch>(
             [this] { QMetaObject::invokeMethod(&context_, [this] { motionSeen_ = true; }, Qt::QueuedConnection); },
             kWarpPollMs);
-    } else {
+    }
+    rawDuringGrabs_ = rawDuringGrabs_ && source_ == Source::RawEvents;
+    if (source_ == Source::Poll) {
         double hz = qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->refreshRate() : 60.0;
         if (!(hz >= 1.0)) hz = 60.0;
         pollInterval_ = std::max(1, static_cast<int>(std::lround(1000.0 / hz)));
     }
-    Snapshot s = query();
     lastReported_ = s.position;
     lastButtons_ = s.buttons;
     nextPoll_ = clock_() + static_cast<std::uint32_t>(pollInterval_);
-    qGuiApp->installNativeEventFilter(this);
+    if (source_ == Source::RawEvents) qGuiApp->installNativeEventFilter(this);
 }
 
 PointerWatch::~PointerWatch() {
     warps_.reset();
-    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+    record_.reset();
+    if (qGuiApp && source_ == Source::RawEvents) qGuiApp->removeNativeEventFilter(this);
 }
 
 bool PointerWatch::selectRawEvents() {
@@ -111,6 +124,7 @@ PointerWatch::Snapshot PointerWatch::query() {
         cached_.position = {r->root_x, r->root_y};
         cached_.buttons = r->mask;
         cached_.child = r->child;
+        cached_.childKnown = true;
     }
     cachedAt_ = clock_();
     cacheValid_ = true;
@@ -118,6 +132,12 @@ PointerWatch::Snapshot PointerWatch::query() {
 }
 
 PointerWatch::Snapshot PointerWatch::snapshot() {
+    if (record_) {
+        Snapshot s;
+        s.position = record_->state().position;
+        s.buttons = record_->state().buttons;
+        return s;
+    }
     if (cacheValid_ && (rawDuringGrabs_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return cached_;
     return query();
 }
@@ -126,7 +146,7 @@ bool PointerWatch::buttonDown(MouseButton button) { return (snapshot().buttons &
 
 HWND PointerWatch::windowUnder(const Snapshot& s) {
     xcb_connection_t* c = x11_.connection();
-    xcb_window_t w = s.child;
+    xcb_window_t w = s.childKnown ? s.child : query().child;
     // Down through the window manager's frames to the window the pointer is
     // in; the server leaves out the see-through parts of shaped windows.
     for (int depth = 0; w && depth < 8; ++depth) {
@@ -150,14 +170,61 @@ void PointerWatch::emitButton(const Transition& t, const Snapshot& s) {
 }
 
 void PointerWatch::deliver() {
-    if (!rawDuringGrabs_ || motionSeen_ || !transitions_.empty()) cacheValid_ = false;
     tryGrab();
+    if (record_) deliverRecorded();
+    else deliverRaw();
+}
+
+void PointerWatch::deliverRecorded() {
+    auto now = FramePacer::Clock::now();
+    if (!record_->listening()) {
+        // Not listening since the last hand-over: nothing is read before
+        // the next one is due, so a stream of motions wakes no one.
+        if (!pacer_.due(now)) return;
+        record_->read();
+        // The pointer stood still meanwhile: the next motion is told at once.
+        if (!record_->hasNews()) record_->listen(true);
+    }
+    if (!record_->hasNews()) return;
+    if (suspended_) {
+        record_->takeNews();
+        record_->listen(true);
+        return;
+    }
+    if (!pacer_.due(now)) {
+        record_->listen(false);
+        return;
+    }
+    // In the order they happened: the pointer to where a button changed,
+    // the change, and at last to where the pointer is now.
+    std::vector<ButtonChange> changes = record_->takeNews();
+    Snapshot s = snapshot();
+    for (const ButtonChange& c : changes) {
+        MouseButton button;
+        if (!buttonOf(c.button, button)) continue;
+        Snapshot at = s;
+        at.position = c.at;
+        reportPosition(at);
+        emitButton({button, c.press}, at);
+    }
+    reportPosition(s);
+    lastButtons_ = s.buttons;
+    pacer_.handedOn(now);
+    record_->listen(false);
+}
+
+void PointerWatch::deliverRaw() {
+    if (!rawDuringGrabs_ || motionSeen_ || !transitions_.empty()) cacheValid_ = false;
     if (suspended_) {
         motionSeen_ = false;
         transitions_.clear();
         return;
     }
     if (!motionSeen_ && transitions_.empty()) return;
+    auto now = FramePacer::Clock::now();
+    // A button is told at once: the query below says where it happened,
+    // which would be wrong by the motions of a frame.
+    if (transitions_.empty() && !pacer_.due(now)) return;
     Snapshot s = query();
     reportPosition(s);
     std::vector<Transition> transitions;
@@ -165,6 +232,7 @@ void PointerWatch::deliver() {
     for (const Transition& t : transitions) emitButton(t, s);
     lastButtons_ = s.buttons;
     motionSeen_ = false;
+    pacer_.handedOn(now);
 }
 
 void PointerWatch::reportPosition(const Snapshot& s) {
@@ -178,14 +246,21 @@ void PointerWatch::reportPosition(const Snapshot& s) {
     lastReported_ = s.position;
 }
 
-int PointerWatch::msUntilPoll(std::uint32_t now) const {
-    if (rawEvents_) return -1;
+int PointerWatch::msUntilDue(std::uint32_t now) const {
+    switch (source_) {
+        case Source::Record:
+            return record_->listening() ? -1 : pacer_.msUntilDue(FramePacer::Clock::now());
+        case Source::RawEvents:
+            return motionSeen_ || !transitions_.empty() ? pacer_.msUntilDue(FramePacer::Clock::now()) : -1;
+        case Source::Poll:
+            break;
+    }
     if (due(now, nextPoll_)) return 0;
     return static_cast<int>(nextPoll_ - now);
 }
 
 void PointerWatch::pollIfDue(std::uint32_t now) {
-    if (rawEvents_ || !due(now, nextPoll_)) return;
+    if (source_ != Source::Poll || !due(now, nextPoll_)) return;
     nextPoll_ = now + static_cast<std::uint32_t>(pollInterval_);
     if (suspended_) return;
     Snapshot s = query();
@@ -230,6 +305,16 @@ void PointerWatch::ungrab() {
 
 void PointerWatch::suspend(bool suspended) {
     suspended_ = suspended;
+    if (record_) {
+        // Read on in the toolkit's own loop; the position and buttons stay known.
+        record_->listen(true);
+        if (!suspended) {
+            record_->read();
+            record_->takeNews();
+            lastButtons_ = record_->state().buttons;
+        }
+        return;
+    }
     if (!suspended) {
         // What happened meanwhile was the menu's or the box's.
         motionSeen_ = false;
@@ -240,7 +325,6 @@ void PointerWatch::suspend(bool suspended) {
 }
 
 bool PointerWatch::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
-    if (!rawEvents_) return false;
     auto* ev = static_cast<xcb_generic_event_t*>(message);
     if ((ev->response_type & 0x7f) != XCB_GE_GENERIC) return false;
     auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);

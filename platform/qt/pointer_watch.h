@@ -1,10 +1,16 @@
-// The pointer anywhere on the screen: its position and buttons asked of
-// the X server, and its movements and button changes turned into events.
-// Changes come as XInput 2 raw events selected on the root window (they
-// arrive whichever window the pointer is over, and while another program
-// holds a grab); a warp makes no raw event, so a slow poll on a thread of
-// its own covers it (WarpWatch). A server without XInput 2 is polled at the
-// screen's refresh rate.
+// The pointer anywhere on the screen: its position and buttons, and its
+// movements and button changes turned into events, handed to the program
+// no more often than the screen refreshes while the pointer keeps moving.
+// Three ways to learn of them, the first the server offers:
+// - the RECORD extension (RecordPointer): every motion and button change,
+//   warps included, with the position, read on the program's own thread;
+//   the position and buttons are known without asking the server;
+// - XInput 2 raw events selected on the root window (they arrive whichever
+//   window the pointer is over, and while another program holds a grab),
+//   then one pointer query per batch; a warp makes no raw event, so a slow
+//   poll on a thread of its own covers it (WarpWatch);
+// - without either, a poll at the screen's refresh rate.
+// Setting RAVIREDA_NO_RECORD=1 in the environment skips the first.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -13,12 +19,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/backend.h"
+#include "qt/frame_pacing.h"
+#include "qt/record_pointer.h"
 #include "qt/warp_watch.h"
 #include "qt/x11.h"
 
@@ -26,10 +33,13 @@ namespace plat::qt {
 
 class PointerWatch : public QAbstractNativeEventFilter {
 public:
+    enum class Source { Record, RawEvents, Poll };
+
     struct Snapshot {
         Point position;
         std::uint16_t buttons = 0;  // X button mask
-        xcb_window_t child = 0;     // the root's child under the pointer
+        xcb_window_t child = 0;     // the root's child under the pointer, if known
+        bool childKnown = false;
     };
 
     // `windowOf` names the window of ours an X window is, or null.
@@ -38,21 +48,26 @@ public:
                  std::function<std::uint32_t()> clock);
     ~PointerWatch() override;
 
-    bool rawEvents() const { return rawEvents_; }
+    Source source() const { return source_; }
 
-    // The pointer now. With raw events the last answer of the server holds
-    // until an event says the pointer moved or a button changed; without,
-    // one answer serves the calls that follow closely (the tick asks for
-    // the position, then the button).
+    // The pointer now. Recorded: as last reported, no question to the
+    // server. With raw events the last answer of the server holds until an
+    // event says the pointer moved or a button changed; polled, one answer
+    // serves the calls that follow closely (the tick asks for the position,
+    // then the button).
     Snapshot snapshot();
     bool buttonDown(MouseButton button);
 
-    // Turns what the raw events reported since the last call into events.
+    // Hands what was learnt since the last call on as events, unless the
+    // last hand-over was less than a refresh interval ago.
     void deliver();
-    // Milliseconds until the next poll of this thread is due, -1 for none.
-    int msUntilPoll(std::uint32_t now) const;
+    // Milliseconds until deliver() or pollIfDue() has something to do
+    // that no event from the server will announce, -1 for none.
+    int msUntilDue(std::uint32_t now) const;
     // Polls if it is due.
     void pollIfDue(std::uint32_t now);
+    // The refresh rate of the screen the program's window is on.
+    void setRefreshRate(double hz) { pacer_.setRefreshRate(hz); }
 
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);
@@ -74,6 +89,8 @@ private:
     void emitButton(const Transition& t, const Snapshot& s);
     // A Motion event when the pointer is somewhere new.
     void reportPosition(const Snapshot& s);
+    void deliverRecorded();
+    void deliverRaw();
     void tryGrab();
 
     X11& x11_;
@@ -81,7 +98,10 @@ private:
     std::function<void(const Event&)> emit_;
     std::function<std::uint32_t()> clock_;
 
-    bool rawEvents_ = false;
+    Source source_ = Source::Poll;
+    std::unique_ptr<RecordPointer> record_;
+    FramePacer pacer_;
+
     bool rawDuringGrabs_ = false;
     std::uint8_t xinputOpcode_ = 0;
     int pollInterval_ = 100;  // milliseconds

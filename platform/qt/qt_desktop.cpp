@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,8 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// Qt's events are looked at without waiting at most this often.
+constexpr std::uint64_t kPumpGapNs = 1000000;
 
 bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
@@ -125,14 +128,17 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
 
 void QtDesktop::windowDirty(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    if (it != windows_.end()) it->second.dirty = true;
+    if (it == windows_.end()) return;
+    it->second.dirty = true;
+    // Showing, a change of state and a new size clear the surface; a change
+    // of the model is rare enough to look at the whole outline after each.
+    it->second.shape.surfaceCleared();
 }
 
 void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     it->second.damage = it->second.damage.united(rect);
-    it->second.dirty = true;
 }
 
 void QtDesktop::checkWindowManager() {
@@ -148,7 +154,12 @@ void QtDesktop::checkWindowManager() {
 void QtDesktop::sync() {
     bool any = false;
     for (auto& [hwnd, s] : windows_) {
-        if (!s.dirty) continue;
+        if (!s.dirty) {
+            // Only pixels changed (what a tick drew): no need to look at the rest.
+            if (!s.damage.empty()) present(s);
+            any = any || !s.damage.empty();
+            continue;
+        }
         if (!any) checkWindowManager();
         any = true;
         apply(hwnd, s);
@@ -219,6 +230,17 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage);
     if (showing) w.setVisible(true);
     w.present(s.damage);
+    s.damage = {};
+    if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
+}
+
+void QtDesktop::present(Shown& s) {
+    NativeWindow& w = *s.native;
+    if (w.isVisible() && w.surface()) {
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage);
+        // A pupil moved in each eye: the see-through gap between them stays behind.
+        for (const Rect& part : s.shape.paintedParts(s.damage)) w.present(part);
+    }
     s.damage = {};
 }
 
@@ -418,7 +440,7 @@ bool QtDesktop::take(Event& e) {
 }
 
 int QtDesktop::waitTimeout(std::uint32_t t) {
-    int timeout = pointer_->msUntilPoll(t);  // -1: no limit
+    int timeout = pointer_->msUntilDue(t);  // -1: no limit
     auto until = [&](std::uint32_t at) {
         int ms = due(t, at) ? 0 : static_cast<int>(at - t);
         timeout = timeout < 0 ? ms : std::min(timeout, ms);
@@ -433,12 +455,19 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
 }
 
 void QtDesktop::pump(bool wait, int timeoutMs) {
+    std::uint64_t t = steadyNs();
     if (wait) {
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
-    } else {
+        // What another thread posted woke the loop, which left it for the next look.
+        QCoreApplication::sendPostedEvents();
+        pumpedNs_ = steadyNs();
+    } else if (t - pumpedNs_ >= kPumpGapNs) {
+        // The program asks again and again while it draws a frame: Qt is
+        // looked at once, what came meanwhile waits for the next look.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumpedNs_ = t;
     }
     pointer_->deliver();
 }
@@ -456,6 +485,9 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
             return false;
         }
         pointer_->pollIfDue(t);
+        // Posted since the last look: taken now, the wait would only hold it.
+        QCoreApplication::sendPostedEvents();
+        pointer_->deliver();
         if (take(e)) return true;
         pump(true, waitTimeout(now()));
         checkGeometries();

@@ -59,7 +59,7 @@ private:
     struct Shown {
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
-        bool dirty = true;
+        bool dirty = true;                // the core's model changed since the last apply
         Rect damage;                      // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
@@ -91,6 +91,8 @@ private:
     // paint never leaves the screen.
     void sync();
     void apply(HWND hwnd, Shown& s);
+    // Puts the changed pixels on the screen; nothing else changed.
+    void present(Shown& s);
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
@@ -116,6 +118,7 @@ private:
     QTimer wakeTimer_;
     std::optional<std::uint32_t> wakeAt_;
     std::uint64_t startNs_ = 0;
+    std::uint64_t pumpedNs_ = 0;  // when Qt's events were last looked at
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;

@@ -1,5 +1,6 @@
 #include "qt/warp_watch.h"
 
+#include <pthread.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@ WarpWatch::~WarpWatch() {
 }
 
 void WarpWatch::run() {
+    pthread_setname_np(pthread_self(), "ravi-warps");
     int screen = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(c)) {

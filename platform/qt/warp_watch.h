@@ -1,7 +1,8 @@
 // Watches for pointer warps, the one kind of pointer movement that makes no
 // raw input event: a thread of its own asks the X server, on a connection of
 // its own, where the pointer is about ten times a second, and calls back
-// when it moved. The program's thread sleeps meanwhile.
+// when it moved. The program's thread sleeps meanwhile. The thread is
+// named "ravi-warps". Only where the pointer is not recorded.
 #pragma once
 
 #include <condition_variable>

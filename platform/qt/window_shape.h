@@ -22,6 +22,10 @@ public:
     // `window` if its painted outline differs from the one last sent.
     // Returns true when a shape was sent.
     bool update(xcb_connection_t* c, xcb_window_t window, const Surface& surface, const Rect& changed);
+    // The parts of `area` with painted pixels, as of the last update.
+    std::vector<Rect> paintedParts(const Rect& area) const { return mask_.paintedParts(area, 16); }
+    // The surface was cleared: the next update looks at all of it.
+    void surfaceCleared() { mask_.surfaceCleared(); }
     // The next update sends the shape whatever it is (a new X window).
     void forget();
 

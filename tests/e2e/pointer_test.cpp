@@ -1,16 +1,59 @@
 // The left button: held over another window it closes the left eye;
-// pressed on the eyes it drags their window.
+// pressed on the eyes it drags their window. Each way the program learns
+// of the pointer: recorded, or from raw events and a slow poll.
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "desktop_fixture.h"
 
 using namespace std::chrono_literals;
 
-class PointerTest : public EitherDesktopTest {};
+namespace {
+// The names of the threads of process `pid`.
+std::vector<std::string> threadNames(int pid) {
+    std::vector<std::string> names;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream comm(dir + "/" + e->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+}  // namespace
+
+// The parameters: a window manager or none, and the pointer recorded or
+// (RAVIREDA_NO_RECORD=1) taken from raw events and a slow poll.
+class PointerTest : public DesktopTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+protected:
+    void SetUp() override {
+        xh::SessionOptions o;
+        o.windowManager = std::get<0>(GetParam());
+        startSession(o);
+    }
+    bool recorded() const { return std::get<1>(GetParam()); }
+    xh::RaviredaRun& start(const xh::Settings& settings) {
+        return startRavireda(settings, {{"RAVIREDA_NO_RECORD", recorded() ? "" : "1"}});
+    }
+    // Both pupils look to `side` (-1 left, 1 right) of the window `w`.
+    bool looksTo(xcb_window_t w, int side) {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).dx * side > 4 && xh::readEye(px, 1).dx * side > 4;
+    }
+};
 
 TEST_P(PointerTest, LeftEyeWinksWhileTheButtonIsHeldOverAnotherWindow) {
     xcb_window_t other = x().createBackdrop({600, 400, 300, 250}, 0x3060C0, 0x6090E0);
-    auto& run = startRavireda(placed(150, 150, 240, 180));
+    auto& run = start(placed(150, 150, 240, 180));
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::Pixels open = grabClient(w);
@@ -43,7 +86,7 @@ TEST_P(PointerTest, LeftEyeWinksWhileTheButtonIsHeldOverAnotherWindow) {
 }
 
 TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
-    auto& run = startRavireda(placed(150, 120, 240, 180));
+    auto& run = start(placed(150, 120, 240, 180));
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect before = clientArea(w);
@@ -79,7 +122,49 @@ TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
     EXPECT_GT(xh::readEye(px, 1).eyeball, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, PointerTest, ::testing::Bool(), desktopName);
+TEST_P(PointerTest, PupilsFollowAPointerWarpedByAnotherProgram) {
+    auto& run = start(placed(300, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    // Recorded, nothing polls the pointer; otherwise a thread of its own looks for warps.
+    auto names = threadNames(run.pid());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ravi-warps"), recorded() ? 0 : 1);
+
+    // A warp makes no raw event and moves no device.
+    xh::XRect c = clientArea(w);
+    for (int side : {-1, 1, -1}) {
+        x().warpTo({c.center().x + side * 300, c.center().y + 40});
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, side); }, 5s))
+            << "the pupils do not look to the " << (side < 0 ? "left" : "right") << " after a warp";
+    }
+}
+
+TEST_P(PointerTest, LeftEyeWinksWhileAnotherProgramHoldsThePointer) {
+    auto& run = start(placed(300, 200, 240, 180));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = clientArea(w);
+    int open = xh::readEye(grabClient(w), 0).eyeball;
+    x().moveTo({c.right() + 250, c.center().y});
+    ASSERT_TRUE(x().grabPointer()) << "the test could not grab the pointer";
+    // Held by another program, the pointer still moves the pupils and the
+    // button still closes the eye.
+    x().moveTo({c.x - 250, c.center().y});
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, -1); }, 5s)) << "the pupils stood still during the grab";
+    x().press(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball < open / 20; }, 5s))
+        << "no wink during the grab";
+    x().release(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > open * 8 / 10; }, 5s))
+        << "the eye did not open again";
+    x().ungrabPointer();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PointerTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Openbox" : "NoWindowManager") +
+                                    (std::get<1>(info.param) ? "_Recorded" : "_RawEvents");
+                         });
 
 TEST_F(DesktopTest, TheClassCursorShowsOverTheEyes) {
     startSession();

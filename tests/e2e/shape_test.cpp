@@ -102,15 +102,62 @@ TEST(PaintedMask, OnlyAChangedOutlineCounts) {
     fill(s, {12, 17, 18, 23}, kBlue);
     EXPECT_FALSE(mask.update(s, {10, 15, 18, 23}));
 
-    // A wink: the eyeball goes, thin strokes stay.
+    // A wink: the window is cleared and repainted; the left eyeball goes,
+    // thin strokes stay.
     Rect leftEye{0, 0, 30, 40};
-    fill(s, leftEye, Surface::kTransparent);
+    fill(s, s.bounds(), Surface::kTransparent);
+    ellipse(s, {30, 0, 60, 40}, kWhite);
     fill(s, {2, 20, 28, 21}, 0xFF000000);
-    EXPECT_TRUE(mask.update(s, leftEye));
+    mask.surfaceCleared();
+    EXPECT_TRUE(mask.update(s, leftEye)) << "a clear is looked at everywhere";
     EXPECT_FALSE(mask.update(s, leftEye));
 
     s.resize(80, 40);
     EXPECT_TRUE(mask.update(s, {})) << "a new size is a new outline";
     mask.reset();
     EXPECT_TRUE(mask.update(s, {}));
+}
+
+TEST(PaintedMask, WithoutAClearOnlyPaintingOntoSeeThroughPixelsCounts) {
+    // Two eyes with a see-through gap between them.
+    Surface s(60, 40);
+    ellipse(s, {0, 0, 28, 40}, kWhite);
+    ellipse(s, {32, 0, 60, 40}, kWhite);
+    plat::qt::PaintedMask mask;
+    ASSERT_TRUE(mask.update(s, s.bounds()));
+
+    // Both pupils move in one tick: the change spans the gap, which stays see-through.
+    fill(s, {10, 15, 18, 23}, kBlue);
+    fill(s, {42, 15, 50, 23}, kBlue);
+    EXPECT_FALSE(mask.update(s, {10, 15, 50, 23}));
+
+    // Drawing onto the gap changes the outline, and so does one pixel in a corner.
+    fill(s, {28, 18, 32, 19}, kBlue);
+    EXPECT_TRUE(mask.update(s, {10, 15, 50, 23}));
+    fill(s, {0, 0, 1, 1}, kBlue);
+    EXPECT_TRUE(mask.update(s, {0, 0, 1, 1}));
+    EXPECT_FALSE(mask.update(s, s.bounds()));
+}
+
+TEST(PaintedMask, TheGapBetweenTheEyesIsLeftOutOfWhatIsShown) {
+    Surface s(100, 40);
+    ellipse(s, {0, 0, 40, 40}, kWhite);
+    ellipse(s, {60, 0, 100, 40}, kWhite);
+    plat::qt::PaintedMask mask;
+    mask.update(s, s.bounds());
+    struct Case {
+        Rect area;
+        int minGap;
+        std::vector<Rect> parts;
+    };
+    const Case cases[] = {
+        // A change across both eyes: one band per eye.
+        {{10, 10, 90, 30}, 16, {{10, 10, 40, 30}, {60, 10, 90, 30}}},
+        // Bands closer than the gap allows are one.
+        {{10, 10, 90, 30}, 21, {{10, 10, 90, 30}}},
+        // Nothing painted, nothing to show; the part off the surface is dropped.
+        {{42, 0, 58, 40}, 16, {}},
+        {{70, 15, 130, 25}, 16, {{70, 15, 100, 25}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mask.paintedParts(c.area, c.minGap), c.parts) << c.area.left << "," << c.minGap;
 }

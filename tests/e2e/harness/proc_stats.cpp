@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -18,7 +19,8 @@ std::uint64_t runNsOf(const std::string& schedstatPath) {
     return ns;
 }
 
-std::uint64_t switchesOf(const std::string& statusPath) {
+// The sum of the status file's lines named `keys`.
+std::uint64_t statusSum(const std::string& statusPath, std::initializer_list<const char*> keys) {
     std::ifstream in(statusPath);
     std::string key;
     std::uint64_t value = 0, total = 0;
@@ -26,9 +28,14 @@ std::uint64_t switchesOf(const std::string& statusPath) {
     while (std::getline(in, line)) {
         std::istringstream ls(line);
         ls >> key >> value;
-        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") total += value;
+        for (const char* k : keys)
+            if (key == k) total += value;
     }
     return total;
+}
+
+std::uint64_t switchesOf(const std::string& statusPath) {
+    return statusSum(statusPath, {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"});
 }
 }  // namespace
 
@@ -58,6 +65,7 @@ ProcStats procStats(int pid) {
     // The scheduler's count is exact; the clock-tick one is the fallback.
     if (runNs > 0) s.cpuSeconds = static_cast<double>(runNs) / 1e9;
     s.mainSwitches = switchesOf(base + "/task/" + std::to_string(pid) + "/status");
+    s.peakRssKb = statusSum(base + "/status", {"VmHWM:"});
     s.ok = true;
     return s;
 }

@@ -73,6 +73,27 @@ void XProbe::moveBy(int dx, int dy) {
     sync();
 }
 
+void XProbe::warpTo(XPoint target) {
+    xcb_warp_pointer(conn_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(target.x),
+                     static_cast<std::int16_t>(target.y));
+    sync();
+}
+
+bool XProbe::grabPointer() {
+    Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
+        conn_,
+        xcb_grab_pointer(conn_, 0, root_,
+                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void XProbe::ungrabPointer() {
+    xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
+    sync();
+}
+
 void XProbe::queueMotion(int dx, int dy) {
     xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, static_cast<std::int16_t>(dx),
                         static_cast<std::int16_t>(dy), 0);

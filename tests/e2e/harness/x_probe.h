@@ -76,6 +76,13 @@ public:
     // Moves in small relative steps, as a hand on a mouse would.
     void moveTo(XPoint target, int steps = 8);
     void moveBy(int dx, int dy);
+    // Moves the pointer the way a program does (WarpPointer): no raw
+    // events, no motion of a device.
+    void warpTo(XPoint target);
+    // Holds the pointer the way another program's menu or drag would: every
+    // pointer event goes to this client until ungrabPointer().
+    bool grabPointer();
+    void ungrabPointer();
     // A relative motion sent without waiting for the server (for a steady
     // stream of events); flush() sends what is queued.
     void queueMotion(int dx, int dy);

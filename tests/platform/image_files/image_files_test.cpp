@@ -84,7 +84,9 @@ TEST(ImageFiles, PngDecodesToTheImage) {
                 EXPECT_EQ(px[0], (p >> 16) & 0xFF);
                 EXPECT_EQ(px[1], (p >> 8) & 0xFF);
                 EXPECT_EQ(px[2], p & 0xFF);
-                if (c.channels == 4) EXPECT_EQ(px[3], p >> 24);
+                if (c.channels == 4) {
+                    EXPECT_EQ(px[3], p >> 24);
+                }
             }
         }
     }
