@@ -426,6 +426,9 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             s.remapRetryAt = 0;
         }
     }
+    ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
+    // Our own small window is the minimized one: the window manager shows it normal.
+    bool newState = wm_ && wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal);
 
     // Answers to our own requests may lag; wait for the latest one.
     if (s.stateSettling) {
@@ -438,17 +441,23 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     }
     if (s.settling) {
         bool met = s.client && *actual == *s.client;
-        if (!met && !due(t, s.settleUntil)) return;
-        s.settling = false;
-        // A manager may put a window elsewhere than asked as it takes it in
-        // (fvwm puts a client with static gravity lower): asked once more,
-        // from where it really is, before its place is taken as the user's.
-        if (!met && s.client && !s.placedAgain && actual->size() == s.client->size() &&
-            v.state == ShowState::Normal && x11_.viewable(w.xid())) {
-            s.placedAgain = true;
-            w.setGeometry(toLogical(*s.client));
-            s.settling = true;
-            s.settleUntil = t + kSettleMs;
+        // A state the window manager gave while our move is on its way is
+        // told at once: the next paint would otherwise undo an iconify.
+        if (met || due(t, s.settleUntil)) {
+            s.settling = false;
+            // A manager may put a window elsewhere than asked as it takes it
+            // in (fvwm puts a client with static gravity lower): asked once
+            // more, from where it really is, before its place is taken as
+            // the user's.
+            if (!met && s.client && !s.placedAgain && actual->size() == s.client->size() &&
+                v.state == ShowState::Normal && x11_.viewable(w.xid())) {
+                s.placedAgain = true;
+                w.setGeometry(toLogical(*s.client));
+                s.settling = true;
+                s.settleUntil = t + kSettleMs;
+                return;
+            }
+        } else if (!newState) {
             return;
         }
     }
@@ -469,7 +478,6 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     }
 
     if (wm_) {
-        ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
             // Iconified by the window manager: our own small window stands
             // for the minimized window, so it comes back.
@@ -477,7 +485,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             s.bringBack = true;
             return;
         }
-        if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
+        if (newState) {
             Event e;
             e.type = Event::Type::StateChanged;
             e.hwnd = hwnd;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "request_watch.h"
+
 using namespace std::chrono_literals;
 
 void DesktopTest::TearDown() {
@@ -54,6 +56,16 @@ xcb_window_t DesktopTest::waitForEyes(xh::RaviredaRun& run) {
     });
     EXPECT_TRUE(painted) << "the eyes were not painted";
     return *w;
+}
+
+bool DesktopTest::pressToDrag(xcb_window_t w) {
+    xh::RequestWatch grabs(session_->display(), w, XCB_GRAB_POINTER);
+    if (!grabs.error().empty()) {
+        ADD_FAILURE() << grabs.error();
+        return false;
+    }
+    x_->press(1);
+    return xh::XProbe::waitFor([&] { return grabs.count() > 0; });
 }
 
 xh::XRect DesktopTest::clientArea(xcb_window_t w) { return x_->geometry(w).value_or(xh::XRect{}); }

@@ -109,8 +109,7 @@ protected:
     void doubleClick(xcb_window_t w, int eye) {
         xh::XRect c = clientArea(w);
         x().moveTo({c.x + c.width * (1 + 2 * eye) / 4, c.y + c.height / 2});
-        x().click(1);
-        x().click(1);
+        x().doubleClick(1);
     }
 
     bool exitsWithZero(xh::RaviredaRun& run) {

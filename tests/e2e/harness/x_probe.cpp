@@ -150,6 +150,12 @@ void XProbe::click(int button) {
     release(button);
 }
 
+void XProbe::doubleClick(int button) {
+    click(button);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    click(button);
+}
+
 void XProbe::key(std::uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(conn_);
     int count = setup->max_keycode - setup->min_keycode + 1;
@@ -333,25 +339,58 @@ xcb_window_t XProbe::topLevelOf(xcb_window_t w) {
 
 // ---- What happens to a window ------------------------------------------------------
 
-void XProbe::watch(xcb_window_t w) {
-    std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
-    xcb_shape_select_input(conn_, w, 1);
-    sync();
+void XProbe::selectInput(xcb_window_t w, std::uint32_t mask) {
+    std::uint32_t& all = selected_[w];
+    all |= mask;
+    xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &all);
 }
 
-XProbe::Seen XProbe::takeSeen() {
+void XProbe::readEvents() {
     sync();
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn_, &xcb_shape_id);
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
         std::uint8_t type = e->response_type & 0x7f;
         if (type == XCB_UNMAP_NOTIFY) ++seen_.unmaps;
         if (shape && shape->present && type == shape->first_event + XCB_SHAPE_NOTIFY) ++seen_.shapeChanges;
+        if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
+            keyboardGrabbed_ = true;
+        if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+            keyboardGrabbed_ = false;
         std::free(e);
     }
+}
+
+void XProbe::watch(xcb_window_t w) {
+    selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_shape_select_input(conn_, w, 1);
+    sync();
+}
+
+XProbe::Seen XProbe::takeSeen() {
+    readEvents();
     Seen s = seen_;
     seen_ = {};
     return s;
+}
+
+// ---- The keyboard ------------------------------------------------------------------
+
+xcb_window_t XProbe::focus() {
+    Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+    return r ? r->focus : 0;
+}
+
+void XProbe::watchKeyboardGrab() {
+    readEvents();
+    keyboardGrabbed_ = false;
+    xcb_window_t f = focus();
+    selectInput(f == XCB_NONE || f == XCB_INPUT_FOCUS_POINTER_ROOT ? root_ : f, XCB_EVENT_MASK_FOCUS_CHANGE);
+    sync();
+}
+
+bool XProbe::keyboardGrabbed() {
+    readEvents();
+    return keyboardGrabbed_;
 }
 
 // ---- The window manager ---------------------------------------------------------
@@ -442,6 +481,15 @@ void XProbe::raise(xcb_window_t w) {
     xcb_configure_window(conn_, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     sendToRoot(w, atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME, 0, 0, 0);
     sync();
+}
+
+bool XProbe::holdsFor(const std::function<bool()>& holds, std::chrono::milliseconds period) {
+    auto end = std::chrono::steady_clock::now() + period;
+    for (;;) {
+        if (!holds()) return false;
+        if (std::chrono::steady_clock::now() >= end) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool XProbe::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
