@@ -111,7 +111,8 @@ public:
         Rect all = Rect::fromSize({0, 0}, screenSize());
         return {Monitor{all, all, true}};
     }
-    // The frame a window of this style gets around its client area.
+    // The frame a window of this style gets around its client area (bare
+    // styles too: a window manager may frame a window that asks for none).
     virtual FrameExtents frameFor(DWORD style, DWORD exStyle) = 0;
     // Top-left corner of the outer rectangle for a window created with
     // x = CW_USEDEFAULT, within `area` (the primary monitor's work area);

@@ -33,6 +33,22 @@ bool FrameExtentsCache::learnFrom(xcb_window_t window, xcb_window_t wm) {
     return true;
 }
 
+FrameExtents FrameExtentsCache::bare(xcb_window_t wm) { return wm && wm == bareWm_ ? bare_ : FrameExtents{}; }
+
+bool FrameExtentsCache::learnBareFrom(xcb_window_t window, xcb_window_t wm) {
+    FrameExtents seen;
+    auto top = x11_.topLevelGeometry(window);
+    auto own = x11_.rootGeometry(window);
+    if (!top || !own) return false;
+    if (*top == *own ||
+        !fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen))
+        seen = {};
+    FrameExtents before = bare(wm);
+    bareWm_ = wm;
+    bare_ = seen;
+    return !(seen == before);
+}
+
 FrameExtents FrameExtentsCache::probe() {
     xcb_atom_t requestAtom = x11_.atom("_NET_REQUEST_FRAME_EXTENTS");
     bool supported = false;

@@ -1,7 +1,10 @@
 // The frame the window manager draws around a decorated window, from
 // _NET_FRAME_EXTENTS: asked for ahead of time with _NET_REQUEST_FRAME_EXTENTS
 // on a window that is never shown, and corrected from our first framed
-// window. Without a window manager a framed window has no frame.
+// window (some managers answer only once a window is mapped). A bare
+// window has no frame unless the manager frames it all the same (fvwm's
+// default configuration ignores the hints): then that frame is learnt from
+// it. Without a window manager no window has a frame.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -22,6 +25,14 @@ public:
     // decorated and managed). True when that changed what decorated() says.
     bool learnFrom(xcb_window_t window, xcb_window_t wm);
 
+    // The frame the window manager `wm` puts around a bare window.
+    FrameExtents bare(xcb_window_t wm);
+    // Reads the frame of `window` (one of ours, bare and managed): a frame
+    // counts only where the manager's frame window is larger than it (a
+    // manager may leave the extents of a frame it took away). True when
+    // that changed what bare() says.
+    bool learnBareFrom(xcb_window_t window, xcb_window_t wm);
+
 private:
     FrameExtents probe();
     static bool fromProperty(const std::vector<std::uint32_t>& values, FrameExtents& out);
@@ -30,6 +41,8 @@ private:
     xcb_window_t wm_ = 0;
     bool known_ = false;
     FrameExtents extents_;
+    xcb_window_t bareWm_ = 0;
+    FrameExtents bare_;
 };
 
 }  // namespace plat::qt

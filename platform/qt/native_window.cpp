@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSurfaceFormat>
+
+#include <cstdlib>
 
 #include "qt/device_pixels.h"
 #include "qt/key_map.h"
@@ -24,8 +27,25 @@ NativeWindow::NativeWindow(HWND hwnd, Listener& listener)
     setSurfaceType(QSurface::RasterSurface);
 }
 
+void NativeWindow::requestTranslucent() {
+    QSurfaceFormat f = format();
+    f.setAlphaBufferSize(8);
+    setFormat(f);
+}
+
+bool NativeWindow::translucent() {
+    if (depth_ == 0) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        xcb_get_geometry_reply_t* g = c ? xcb_get_geometry_reply(c, xcb_get_geometry(c, xid()), nullptr) : nullptr;
+        depth_ = g ? g->depth : 24;
+        std::free(g);
+    }
+    return depth_ == 32;
+}
+
 void NativeWindow::present(const Rect& dirty) {
-    if (!surface_ || !isExposed() || dirty.empty()) return;
+    if (!surface_ || held_ || !isExposed() || dirty.empty()) return;
     Rect area = dirty.intersected(surface_->bounds());
     if (area.empty()) return;
     if (connection_ && upload_.fits(connection_, xid())) {

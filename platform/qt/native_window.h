@@ -37,9 +37,17 @@ public:
     void setSurface(const Surface* surface) { surface_ = surface; }
     const Surface* surface() const { return surface_; }
     // Copies the surface pixels in `dirty` (client device pixels) to the
-    // screen, if the window is on screen: straight into the X window where
-    // its visual allows, else through Qt's backing store.
+    // screen, if the window is on screen and not held: straight into the X
+    // window where its visual allows, else through Qt's backing store.
     void present(const Rect& dirty);
+    // While held, nothing is copied (the window waits for its frame and shape).
+    void hold(bool held) { held_ = held; }
+
+    // Asks for a visual with alpha (32-bit ARGB) when the X window is made;
+    // call before xid().
+    void requestTranslucent();
+    // Whether the X window has an alpha channel (asked once of the server).
+    bool translucent();
 
 protected:
     bool event(QEvent* e) override;
@@ -53,6 +61,8 @@ private:
     xcb_connection_t* connection_;  // Qt's X connection, asked for once
     PixelUpload upload_;
     const Surface* surface_ = nullptr;
+    bool held_ = false;
+    int depth_ = 0;
 };
 
 }  // namespace plat::qt

@@ -26,6 +26,9 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// How long a window mapped anew is kept active, and how often that is checked.
+constexpr std::uint32_t kReactivateMs = 500;
+constexpr std::uint32_t kRetryActivateMs = 50;
 // Qt's events are looked at without waiting at most this often.
 constexpr std::uint64_t kPumpGapNs = 1000000;
 
@@ -67,6 +70,11 @@ QtDesktop::QtDesktop()
                     e.time = now();
                     push(e);
                 }),
+      compositor_(x11_,
+                  [this] {
+                      // Each window's see-through changes with it.
+                      for (auto& [hwnd, s] : windows_) s.dirty = true;
+                  }),
       startNs_(steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
@@ -75,6 +83,15 @@ QtDesktop::QtDesktop()
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
+    managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
+        // Only a window on its way onto the screen waits for these.
+        if (HWND hwnd = windowOf(window)) {
+            Shown& s = windows_[hwnd];
+            if (!s.map.deadline() && s.remapped == Shown::Remapped::No) return;
+            s.dirty = true;
+            s.checkGeometry = true;
+        }
+    });
 }
 
 QtDesktop::~QtDesktop() {
@@ -89,8 +106,8 @@ Size QtDesktop::screenSize() { return x11_.rootSize(); }
 std::vector<Monitor> QtDesktop::monitors() { return monitors_.monitors(); }
 
 FrameExtents QtDesktop::frameFor(DWORD style, DWORD) {
-    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return {};
     checkWindowManager();
+    if ((style & (WS_CAPTION | WS_THICKFRAME)) == 0) return frames_.bare(wmWindow_);
     return frames_.decorated(wmWindow_);
 }
 
@@ -111,6 +128,7 @@ void QtDesktop::windowCreated(HWND hwnd) {
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);
+    if (compositor_.present() && compositor_.translucentVisual()) s.native->requestTranslucent();
     s.native->setFlags(windowFlagsFor(view));
     s.native->setTitle(QString::fromLatin1(view.title.c_str()));
     s.dirty = true;
@@ -121,6 +139,7 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (it == windows_.end()) return;
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
+    if (it->second.native->handle()) keepAbove_.forget(it->second.native->xid());
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
@@ -182,8 +201,18 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
     NativeWindow& w = *s.native;
 
+    // A shown window whose frame changes, or that the window manager
+    // iconified while the program shows it, is withdrawn and mapped anew.
     Qt::WindowFlags flags = windowFlagsFor(v);
-    if (w.flags() != flags) w.setFlags(flags);
+    bool reframe = w.flags() != flags;
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.bringBack)) {
+        w.setVisible(false);
+        s.map.withdrawn(now());
+        bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
+        s.remapped = active ? Shown::Remapped::Activate : Shown::Remapped::Raise;
+    }
+    s.bringBack = false;
+    if (reframe) w.setFlags(flags);
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!s.cursorSet || v.cursor != s.cursor) {
@@ -193,11 +222,18 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     }
     w.setSurface(v.surface);
     xcb_window_t xid = w.xid();
+    keepAbove_.set(xid, v.topmost);
 
     if (!v.visible) {
         if (w.isVisible()) w.setVisible(false);
         s.damage = {};
         s.shape.forget();
+        s.map.hidden();
+        w.hold(false);
+        return;
+    }
+    if (s.map.withdrawing(x11_, xid, now())) {
+        s.dirty = true;  // mapped again once the window manager let go of it
         return;
     }
 
@@ -223,22 +259,54 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         setClient(s, v.client);
     }
 
+    WindowShape::Kind kind = shapeKind(w);
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
         s.damage = v.surface->bounds();
     }
-    if (v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds());
+    if (showing) {
+        if (wm_) s.placedAgain = false;
+        if (wm_ && s.remapped != Shown::Remapped::No) {
+            // Mapped again: what the window manager says before it has taken
+            // the window in again is stale (a maximized window is not yet).
+            if (want == Qt::WindowMaximized) {
+                s.askedState = want;
+                s.stateSettling = true;
+                s.stateSettleUntil = now() + kSettleMs;
+            } else {
+                s.settling = true;
+                s.settleUntil = now() + kSettleMs;
+            }
+        }
+        // A framed window is mapped as a rectangle and shaped once framed.
+        bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
+        if (awaitFrame) s.shape.clearBounding(x11_.connection(), xid);
+        s.map.mapping(awaitFrame, now());
+    }
+    bool framing = s.map.framing(x11_, xid, now());
+    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind);
+    w.hold(framing);
     if (showing) w.setVisible(true);
+    if (framing) {
+        s.dirty = true;  // shaped and painted once framed
+        return;
+    }
     w.present(s.damage.bounds());
     s.damage = {};
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
 }
 
+WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
+    // See-through from transparent pixels where a compositing manager
+    // honours them, else from the bounding shape.
+    return w.translucent() && compositor_.present() ? WindowShape::Kind::InputOnly : WindowShape::Kind::Bounding;
+}
+
 void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
-        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds());
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds(), shapeKind(w));
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : s.damage.rects())
@@ -249,6 +317,7 @@ void QtDesktop::present(Shown& s) {
 
 void QtDesktop::setClient(Shown& s, const Rect& client) {
     if (s.client && *s.client == client) return;
+    s.placedAgain = false;
     s.native->setGeometry(toLogical(client));
     s.client = client;
     s.settling = true;
@@ -301,7 +370,8 @@ void QtDesktop::checkGeometries() {
     for (auto& [hwnd, s] : windows_) {
         bool settled = (s.settling && due(t, s.settleUntil)) || (s.stateSettling && due(t, s.stateSettleUntil));
         bool confirm = s.unconfirmed && due(t, s.confirmAt);
-        if (s.checkGeometry || settled || confirm) checkGeometry(hwnd, s);
+        bool retry = s.remapRetryAt && due(t, s.remapRetryAt);
+        if (s.checkGeometry || settled || confirm || retry) checkGeometry(hwnd, s);
     }
 }
 
@@ -315,30 +385,84 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
 
     // What the window manager says about the state.
-    bool iconic = false, maximized = false;
+    bool iconic = false, maximized = false, managed = true;
     if (wm_) {
         auto wmState = x11_.property32(w.xid(), x11_.atom("WM_STATE"), x11_.atom("WM_STATE"));
+        managed = !wmState.empty();
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
         xcb_atom_t vert = x11_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        // fvwm says it with the spelling of an early draft of the hints.
+        xcb_atom_t horiz = x11_.atom("_NET_WM_STATE_MAXIMIZED_HORIZ");
         bool v1 = false, h1 = false;
         for (std::uint32_t a : x11_.property32(w.xid(), x11_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
             v1 = v1 || a == vert;
-            h1 = h1 || a == horz;
+            h1 = h1 || a == horz || a == horiz;
         }
         maximized = v1 && h1;
+        // fvwm maximizes without saying so: a window resized to fill a
+        // monitor's work area exactly is taken as maximized.
+        if (!maximized && !iconic && actual->size() != v.client.size() && v.state != ShowState::Minimized) {
+            FrameExtents f = frameFor(v.style, v.exStyle);
+            Rect outer{actual->left - f.left, actual->top - f.top, actual->right + f.right, actual->bottom + f.bottom};
+            for (const Monitor& m : monitors()) maximized = maximized || outer == m.work;
+        }
     }
+    if (s.remapped != Shown::Remapped::No && managed && !iconic && x11_.viewable(w.xid())) {
+        // Mapped anew, it is where a new window goes: below the active one
+        // under some managers. The user's window comes back on top, and
+        // active if it was; for a moment it is made active again whenever
+        // the manager still hands the focus on (icewm gives it to another
+        // window a little after the map).
+        bool done = s.remapped == Shown::Remapped::Raise;
+        if (done) {
+            w.raise();
+        } else {
+            if (!s.remapRetryAt) s.remapUntil = t + kReactivateMs;
+            done = due(t, s.remapUntil);
+            auto active = x11_.property32(x11_.root(), x11_.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+            if (!done && (active.empty() || active[0] != w.xid())) askToActivate(x11_, w.xid());
+            s.remapRetryAt = t + kRetryActivateMs;
+        }
+        if (done) {
+            s.remapped = Shown::Remapped::No;
+            s.remapRetryAt = 0;
+        }
+    }
+    ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
+    // Our own small window is the minimized one: the window manager shows it normal.
+    bool newState = wm_ && wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal);
 
     // Answers to our own requests may lag; wait for the latest one.
     if (s.stateSettling) {
-        bool met = !iconic && (maximized == (s.askedState == Qt::WindowMaximized));
+        // Until the window manager has taken the window in, _NET_WM_STATE
+        // is what Qt wrote before the map.
+        bool met = managed && !iconic && (maximized == (s.askedState == Qt::WindowMaximized)) &&
+                   x11_.viewable(w.xid());
         if (!met && !due(t, s.stateSettleUntil)) return;
         s.stateSettling = false;
     }
     if (s.settling) {
         bool met = s.client && *actual == *s.client;
-        if (!met && !due(t, s.settleUntil)) return;
-        s.settling = false;
+        // A state the window manager gave while our move is on its way is
+        // told at once: the next paint would otherwise undo an iconify.
+        if (met || due(t, s.settleUntil)) {
+            s.settling = false;
+            // A manager may put a window elsewhere than asked as it takes it
+            // in (fvwm puts a client with static gravity lower): asked once
+            // more, from where it really is, before its place is taken as
+            // the user's.
+            if (!met && s.client && !s.placedAgain && actual->size() == s.client->size() &&
+                v.state == ShowState::Normal && x11_.viewable(w.xid())) {
+                s.placedAgain = true;
+                w.setGeometry(toLogical(*s.client));
+                s.settling = true;
+                s.settleUntil = t + kSettleMs;
+                return;
+            }
+        } else if (!newState) {
+            return;
+        }
     }
 
     if (s.reportedState) {
@@ -351,19 +475,20 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         if (refused) {
             // The program kept its state: the window manager is told again.
             s.dirty = true;
+            s.bringBack = iconic;
             return;
         }
     }
 
     if (wm_) {
-        ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
         if (iconic && v.state == ShowState::Minimized) {
-            // Iconified again by the window manager: our own small window
-            // stands for the minimized window, so it comes back.
+            // Iconified by the window manager: our own small window stands
+            // for the minimized window, so it comes back.
             s.dirty = true;
+            s.bringBack = true;
             return;
         }
-        if (wmSays != v.state && !(v.state == ShowState::Minimized && wmSays == ShowState::Normal)) {
+        if (newState) {
             Event e;
             e.type = Event::Type::StateChanged;
             e.hwnd = hwnd;
@@ -377,10 +502,14 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
             return;
         }
         if (iconic) return;
-        if (v.framed && !maximized && frames_.learnFrom(w.xid(), wmWindow_)) {
-            // The frame is not what we thought: every framed window's outer
-            // rectangle is reported again below.
-            for (auto& [other, o] : windows_) o.checkGeometry = o.checkGeometry || other != hwnd;
+        bool learnt = v.state == ShowState::Normal && (v.framed ? frames_.learnFrom(w.xid(), wmWindow_)
+                                                                : frames_.learnBareFrom(w.xid(), wmWindow_));
+        if (learnt) {
+            // The frame is not what the windows were placed for (some
+            // managers tell it only once a window is mapped): the outer
+            // rectangles stay where the core has them, the clients move.
+            placeClientsAgain();
+            return;
         }
     }
 
@@ -403,7 +532,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         return;
     }
     s.unconfirmed.reset();
-    FrameExtents f = v.framed ? frames_.decorated(wmWindow_) : FrameExtents{};
+    FrameExtents f = v.state == ShowState::Minimized ? FrameExtents{} : frameFor(v.style, v.exStyle);
     Event e;
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
@@ -411,6 +540,20 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
     e.time = t;
     s.client = *actual;
     push(e);
+}
+
+void QtDesktop::placeClientsAgain() {
+    for (auto& [hwnd, s] : windows_) {
+        WindowView v = user::view(hwnd);
+        if (!v.visible || v.state != ShowState::Normal) continue;
+        s.unconfirmed.reset();
+        Event e;
+        e.type = Event::Type::Configure;
+        e.hwnd = hwnd;
+        e.outer = v.outer;
+        e.time = now();
+        push(e);
+    }
 }
 
 // ---- Input ---------------------------------------------------------------------
@@ -447,6 +590,8 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         if (s.settling) until(s.settleUntil);
         if (s.stateSettling) until(s.stateSettleUntil);
         if (s.unconfirmed) until(s.confirmAt);
+        if (auto at = s.map.deadline()) until(*at);
+        if (s.remapRetryAt) until(s.remapRetryAt);
     }
     return timeout;
 }

@@ -14,8 +14,12 @@
 
 #include "core/backend.h"
 #include "core/damage_rects.h"
+#include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
+#include "qt/keep_above.h"
 #include "qt/monitor_watch.h"
+#include "qt/manager_watch.h"
+#include "qt/map_sequence.h"
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
@@ -79,6 +83,14 @@ private:
         std::optional<Rect> unconfirmed;
         std::uint32_t unconfirmedSince = 0;
         std::uint32_t confirmAt = 0;
+        bool placedAgain = false;  // asked once more where the manager put it elsewhere
+        MapSequence map;
+        bool bringBack = false;  // the window manager iconified what the program shows
+        // Withdrawn and mapped again: once on the screen, activated again
+        // (it was the active window) or raised.
+        enum class Remapped { No, Activate, Raise } remapped = Remapped::No;
+        std::uint32_t remapRetryAt = 0;  // asked to activate: asked again then, if not active
+        std::uint32_t remapUntil = 0;
     };
 
     // NativeWindow::Listener
@@ -94,9 +106,13 @@ private:
     void apply(HWND hwnd, Shown& s);
     // Puts the changed pixels on the screen; nothing else changed.
     void present(Shown& s);
+    WindowShape::Kind shapeKind(NativeWindow& w);
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
+    // Tells the core the outer rectangles it has, so that it places the
+    // client areas for frames that turned out other than expected.
+    void placeClientsAgain();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
     void pump(bool wait, int timeoutMs);
     bool take(Event& event);
@@ -113,7 +129,10 @@ private:
     X11 x11_;
     FrameExtentsCache frames_;
     MonitorWatch monitors_;
+    CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    std::unique_ptr<ManagerWatch> managerWatch_;
+    KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;
     QTimer wakeTimer_;

@@ -78,6 +78,17 @@ std::optional<Rect> X11::rootGeometry(xcb_window_t window) {
     return Rect::fromSize({o->dst_x, o->dst_y}, {g->width, g->height});
 }
 
+xcb_window_t X11::topLevel(xcb_window_t window) {
+    for (int depth = 0; depth < 8; ++depth) {
+        auto tree = reply(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr));
+        if (!tree || tree->parent == root_ || tree->parent == XCB_NONE) return window;
+        window = tree->parent;
+    }
+    return window;
+}
+
+std::optional<Rect> X11::topLevelGeometry(xcb_window_t window) { return rootGeometry(topLevel(window)); }
+
 bool X11::viewable(xcb_window_t window) {
     auto r = reply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr));
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;

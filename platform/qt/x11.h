@@ -33,6 +33,11 @@ public:
     // it is gone.
     std::optional<Rect> rootGeometry(xcb_window_t window);
 
+    // The root window's child that holds the window (the window manager's
+    // frame, or the window itself), and where it is on the root window.
+    xcb_window_t topLevel(xcb_window_t window);
+    std::optional<Rect> topLevelGeometry(xcb_window_t window);
+
     // Whether the window is mapped and all its ancestors are.
     bool viewable(xcb_window_t window);
 

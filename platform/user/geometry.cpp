@@ -7,8 +7,10 @@
 
 namespace plat::user {
 
+// The desktop says what frame each style gets: a window manager may frame
+// a bare window too.
 FrameExtents frameOf(const Window& w) {
-    if (!w.framed()) return {};
+    if (w.state == ShowState::Minimized) return {};
     return backend().frameFor(w.style, w.exStyle);
 }
 
@@ -22,7 +24,7 @@ Rect clientFromOuter(const Window& w, const Rect& outer) {
 
 MINMAXINFO defaultMinMax(const Window& w) {
     Rect area = monitorOf(w).work;
-    FrameExtents f = w.framed() ? backend().frameFor(w.style, w.exStyle) : FrameExtents{};
+    FrameExtents f = frameOf(w);
     // A maximized window puts its borders just outside the work area; the
     // caption stays on screen.
     int border = f.bottom;

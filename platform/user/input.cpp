@@ -68,6 +68,10 @@ int hitTest(const Window& w, Point screen) {
 
 void iconButtonPress(Window& w, const Event& e) {
     UserState& c = core();
+    if (e.button == MouseButton::Right) {
+        c.iconPress = {w.hwnd, e.screen, e.time};
+        return;
+    }
     if (e.button != MouseButton::Left) return;
     if (isDoubleClick(w.hwnd, e)) {
         c.lastClick.valid = false;
@@ -81,8 +85,14 @@ void iconButtonPress(Window& w, const Event& e) {
 
 void iconButtonRelease(Window& w, const Event& e) {
     UserState& c = core();
-    if (e.button != MouseButton::Left || c.iconPress.hwnd != w.hwnd) return;
+    if (c.iconPress.hwnd != w.hwnd) return;
     c.iconPress = {};
+    if (e.button == MouseButton::Right) {
+        // A right-click: the system menu at once, as a desktop user expects.
+        c.iconMenu = {w.hwnd, e.time};
+        return;
+    }
+    if (e.button != MouseButton::Left) return;
     // A click: the system menu, unless a second click makes it a double-click.
     c.iconMenu = {w.hwnd, e.time + kDoubleClickTime};
 }

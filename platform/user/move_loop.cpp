@@ -45,8 +45,14 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
     };
 
     bool done = false;
+    bool lastLook = false;
     while (!done) {
-        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) break;
+        // Released: what came before the release (the last motion) is
+        // still taken, once.
+        if (held && !backend().buttonDown(MouseButton::Left) && c.input.empty()) {
+            if (lastLook || !pumpEvents(false)) break;
+            lastLook = true;
+        }
         Event e;
         bool got = modalNextEvent(e);
         // Asked to end by a signal: the window stays where it is now.
@@ -59,7 +65,12 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
                 if (!moveTo(e.screen)) done = true;
                 break;
             case Event::Type::ButtonRelease:
-                if (held && e.button == MouseButton::Left) done = true;
+                // The release says where the pointer was let go, also when
+                // the motion before it has not come yet.
+                if (held && e.button == MouseButton::Left) {
+                    moveTo(e.screen);
+                    done = true;
+                }
                 break;
             case Event::Type::ButtonPress:
                 if (!held) done = true;

@@ -206,13 +206,16 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     Rect target = w->outer;
     if (!(uFlags & SWP_NOMOVE)) target = target.translated(X - target.left, Y - target.top);
     if (!(uFlags & SWP_NOSIZE)) target = Rect::fromSize(target.topLeft(), {std::max(0, cx), std::max(0, cy)});
-    if (uFlags & SWP_FRAMECHANGED) markDirty(*w);
-    bool geometry = target != w->outer || ((uFlags & SWP_FRAMECHANGED) && clientFromOuter(*w, target) != w->client);
-    if (geometry) {
+    bool frameChanged = uFlags & SWP_FRAMECHANGED;
+    if (frameChanged) markDirty(*w);
+    bool geometry = target != w->outer || (frameChanged && clientFromOuter(*w, target) != w->client);
+    // Every frame change is told with WM_SIZE, also where the client keeps
+    // its size (a desktop that draws no frames).
+    if (geometry || frameChanged) {
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
                     : w->state == ShowState::Maximized ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
-        if (!setOuter(hWnd, target, kind)) return FALSE;
+        if (!setOuter(hWnd, target, kind, frameChanged)) return FALSE;
     }
     if (uFlags & SWP_SHOWWINDOW) setVisible(hWnd, true, !(uFlags & SWP_NOACTIVATE));
     else if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW) && IsWindowVisible(hWnd) &&

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "request_watch.h"
+
 using namespace std::chrono_literals;
 
 void DesktopTest::TearDown() {
@@ -56,11 +58,25 @@ xcb_window_t DesktopTest::waitForEyes(xh::RaviredaRun& run) {
     return *w;
 }
 
+bool DesktopTest::pressToDrag(xcb_window_t w) {
+    xh::RequestWatch grabs(session_->display(), w, XCB_GRAB_POINTER);
+    if (!grabs.error().empty()) {
+        ADD_FAILURE() << grabs.error();
+        return false;
+    }
+    x_->press(1);
+    return xh::XProbe::waitFor([&] { return grabs.count() > 0; });
+}
+
 xh::XRect DesktopTest::clientArea(xcb_window_t w) { return x_->geometry(w).value_or(xh::XRect{}); }
 
 xh::XRect DesktopTest::outerArea(xcb_window_t w) {
     xh::XRect c = clientArea(w);
     xh::Extents e = session_->hasWindowManager() ? x_->frameExtents(w).value_or(xh::Extents{}) : xh::Extents{};
+    // A manager may leave the extents of a frame it took away (metacity):
+    // a window alone in a frame of its own size has none.
+    xcb_window_t top = x_->topLevelOf(w);
+    if (top == w || x_->geometry(top) == c) e = {};
     return {c.x - e.left, c.y - e.top, c.width + e.left + e.right, c.height + e.top + e.bottom};
 }
 

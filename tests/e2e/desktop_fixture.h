@@ -29,6 +29,12 @@ protected:
     // included (the idle loop draws them after the first paint).
     xcb_window_t waitForEyes(xh::RaviredaRun& run);
 
+    // Presses the left button where the pointer is, on `w`, and waits until
+    // the program has taken the press: its move loop grabs the pointer. The
+    // program reads the press's place when it takes it, so a motion before
+    // that would not be part of the drag.
+    bool pressToDrag(xcb_window_t w);
+
     xh::XRect clientArea(xcb_window_t w);
     xh::Pixels grabClient(xcb_window_t w);
     xh::Settings settings() const { return xh::readSettings(dirs_.settingsFile()); }

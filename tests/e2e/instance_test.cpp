@@ -22,8 +22,8 @@ TEST_F(InstanceTest, SecondCopyShowsTheMessageBoxAndEndsWithCodeZero) {
     EXPECT_GT(area.width, 100) << "too small for a message box: " << area;
     EXPECT_TRUE(second.process().running()) << "the box must wait for an answer";
 
-    // Enter answers the box (it has the keyboard focus as a new window).
-    std::this_thread::sleep_for(300ms);
+    // Enter answers the box once it has the keyboard focus, as a new window.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return x().focus() == *box; })) << "the message box has no focus";
     x().key(0xff0d);  // Return
     auto code = second.process().wait(10s);
     ASSERT_TRUE(code.has_value()) << "the second copy did not end after Enter";
@@ -40,8 +40,7 @@ TEST_F(InstanceTest, RestartComesBackWhereTheLastRunLeftTheWindow) {
         ASSERT_NE(w, 0u);
         xh::XRect c = clientArea(w);
         x().moveTo({c.x + c.width / 4, c.y + c.height / 3});
-        x().press(1);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(pressToDrag(w)) << "the program did not take the press";
         for (int i = 0; i < 15; ++i) {
             x().moveBy(10, 6);
             std::this_thread::sleep_for(15ms);

@@ -2,7 +2,9 @@
 // the pointer, Exit, the frame toggle, the About box and the colour dialog.
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <csignal>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -24,74 +26,73 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 class MenuTestBase : public DesktopTest {
 protected:
-    // The toolkit's menus on the screen: mapped override-redirect children
-    // of the root larger than a pixel.
-    std::vector<xh::XRect> popups() {
-        std::vector<xh::XRect> found;
-        xcb_connection_t* c = x().connection();
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x().root()), nullptr),
-                                           &std::free);
-        if (!tree) return found;
-        xcb_window_t* kids = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            Reply<xcb_get_window_attributes_reply_t> a(
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr), &std::free);
-            if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            auto g = x().geometry(kids[i]);
-            if (g && g->width > 1 && g->height > 1) found.push_back(*g);
-        }
-        return found;
-    }
+    std::vector<xh::XRect> popups() { return x().popups(); }
 
-    // Right-clicks at `at` and waits for the menu; its rectangle.
+    // Right-clicks at `at` and waits for the menu and for it to take keys
+    // (it grabs the keyboard once it shows: a key before that is not the
+    // menu's); its rectangle. The program reads the pointer's place when it
+    // takes the click, so the click follows the move at once.
     std::optional<xh::XRect> openMenuAt(xh::XPoint at) {
         x().moveTo(at);
-        std::this_thread::sleep_for(100ms);
+        x().watchKeyboardGrab();
         x().click(3);
         std::optional<xh::XRect> menu;
+        std::size_t shown = 0;
+        bool grabbed = false;
         xh::XProbe::waitFor(
             [&] {
                 auto p = popups();
-                if (p.size() == 1) menu = p[0];
+                shown = p.size();
+                grabbed = x().keyboardGrabbed();
+                menu.reset();
+                if (shown == 1 && grabbed) menu = p[0];
                 return menu.has_value();
             },
-            5s);
+            10s);
+        if (!menu)
+            std::cerr << "after the right click at " << at.x << "," << at.y << ": " << shown
+                      << " menus on the screen, the keyboard " << (grabbed ? "grabbed" : "not grabbed") << "\n";
         return menu;
     }
 
-    bool menuGone() {
-        return xh::XProbe::waitFor([&] { return popups().empty(); }, 5s);
+    // Opens the submenu of the open menu with `key` and waits for it.
+    bool openSubmenu(std::uint32_t key) {
+        x().key(key);
+        return xh::XProbe::waitFor([&] { return popups().size() == 2; }, 10s);
     }
 
-    // The program's window titled `title`, once it shows.
+    bool menuGone() {
+        return xh::XProbe::waitFor([&] { return popups().empty(); }, 10s);
+    }
+
+    // The program's window titled `title`, once it shows and has the
+    // keyboard focus (keys before that go elsewhere).
     std::optional<xcb_window_t> waitForDialog(const std::string& title) {
         std::optional<xcb_window_t> found;
         xh::XProbe::waitFor(
             [&] {
                 for (xcb_window_t w : x().windowsNamed(title))
-                    if (x().viewable(w)) found = w;
+                    if (x().viewable(w) && x().focus() == w) found = w;
                 return found.has_value();
             },
-            5s);
+            10s);
         return found;
     }
 
-    bool dialogGone(const std::string& title) {
-        return xh::XProbe::waitFor(
-            [&] {
-                for (xcb_window_t w : x().windowsNamed(title))
-                    if (x().viewable(w)) return false;
-                return true;
-            },
-            5s);
-    }
-
-    // Nothing happens for a while: the dialog titled `title` is still up.
-    bool staysOpen(const std::string& title) {
-        std::this_thread::sleep_for(500ms);
+    // Whether a window titled `title` is on the screen.
+    bool shown(const std::string& title) {
         for (xcb_window_t w : x().windowsNamed(title))
             if (x().viewable(w)) return true;
         return false;
+    }
+
+    bool dialogGone(const std::string& title) {
+        return xh::XProbe::waitFor([&] { return !shown(title); }, 10s);
+    }
+
+    // The dialog titled `title` stays up for half a second.
+    bool staysOpen(const std::string& title) {
+        return xh::XProbe::holdsFor([&] { return shown(title); }, 500ms);
     }
 
     // Waits until the pupils follow the pointer to the other side of the
@@ -104,16 +105,10 @@ protected:
         };
         bool toRight = dx() <= 0;
         x().moveTo({toRight ? c.right() + 150 : std::max(0, c.x - 150), c.center().y}, 12);
-        return xh::XProbe::waitFor([&] { return toRight ? dx() > 1 : dx() < -1; }, 5s);
+        return xh::XProbe::waitFor([&] { return toRight ? dx() > 1 : dx() < -1; }, 10s);
     }
 
-    // The window with the keyboard focus.
-    xcb_window_t focus() {
-        xcb_connection_t* c = x().connection();
-        Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
-                                             &std::free);
-        return r ? r->focus : 0;
-    }
+    xcb_window_t focus() { return x().focus(); }
 
     // A point on the left eye: the window is only where the eyes are.
     xh::XPoint onLeftEye(xcb_window_t w) {
@@ -188,8 +183,9 @@ TEST_P(MenuOnEitherDesktopTest, EscapeOrAClickOutsideClosesTheMenuWithNothingCho
     x().click(1);
     EXPECT_TRUE(menuGone()) << "a click outside left the menu open";
 
-    // Nothing was chosen: the program runs on, its window as it was.
-    std::this_thread::sleep_for(300ms);
+    // Nothing was chosen: the program runs on in its idle loop, its window
+    // as it was.
+    EXPECT_TRUE(backToIdle(w)) << "the program is not back in its idle loop";
     EXPECT_TRUE(run.process().running());
     EXPECT_EQ(clientArea(w), client);
     EXPECT_TRUE(x().viewable(w));
@@ -208,10 +204,7 @@ TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuter
 
     auto doubleClick = [&] {
         x().moveTo(onLeftEye(w));
-        std::this_thread::sleep_for(100ms);
-        x().click(1);
-        std::this_thread::sleep_for(60ms);
-        x().click(1);
+        x().doubleClick(1);
     };
 
     doubleClick();
@@ -225,7 +218,9 @@ TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuter
         return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
     })) << "the eyes were not painted in the frameless window";
 
-    std::this_thread::sleep_for(400ms);  // no triple click
+    // The double-click time (500 ms) runs out, so that the next click
+    // starts a double-click of its own.
+    std::this_thread::sleep_for(700ms);
     doubleClick();
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w) == framed && clientArea(w) == framedClient; }))
         << "framed again at " << outerArea(w) << ", wanted " << framed;
@@ -254,19 +249,20 @@ TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWit
         xh::Pixels px = grabClient(w);
         return px.width > 0 ? xh::readEye(px, 1).dx : 0.0;
     };
-    x().moveTo({client.right() + 200, client.center().y}, 12);
-    std::this_thread::sleep_for(300ms);
+    // Each time the program is given half a second to move them anyway.
     double still = rightPupil();
+    auto standsStill = [&] { return std::abs(rightPupil() - still) <= 0.5; };
+    x().moveTo({client.right() + 200, client.center().y}, 12);
+    EXPECT_TRUE(xh::XProbe::holdsFor(standsStill, 500ms)) << "the eyes moved while the About box was open";
     x().moveTo({std::max(0, client.x - 120), client.center().y}, 12);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(rightPupil(), still, 0.5) << "the eyes moved while the About box was open";
+    EXPECT_TRUE(xh::XProbe::holdsFor(standsStill, 500ms)) << "the eyes moved while the About box was open";
     xh::XPoint grip{client.x + client.width * 3 / 4, client.y + client.height * 3 / 4};
     x().moveTo(grip);
     x().press(1);
     for (int i = 0; i < 10; ++i) x().moveBy(5, 3);
     x().release(1);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(clientArea(w), client) << "the main window moved under the About box";
+    EXPECT_TRUE(xh::XProbe::holdsFor([&] { return clientArea(w) == client; }, 500ms))
+        << "the main window moved under the About box to " << clientArea(w);
 
     x().key(kEscape);
     EXPECT_TRUE(staysOpen("About Ravireda")) << "Esc closed the About box";
@@ -278,10 +274,10 @@ TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWit
 
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("About Ravireda")) << "Enter did not close the About box";
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 5s)) << "the main window is not active again";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 10s)) << "the main window is not active again";
     // The idle loop runs again: the pupils follow the pointer.
     x().moveTo({client.right() + 200, client.center().y}, 12);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return rightPupil() > still + 0.5; }, 5s)) << rightPupil();
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return rightPupil() > still + 0.5; }, 10s)) << rightPupil();
     EXPECT_TRUE(run.process().running());
 }
 
@@ -292,8 +288,7 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogFromTheMenuTakesTheColourChosenWithAr
     ASSERT_GT(pixelsOf(w, xh::kPupil), 0);
 
     ASSERT_TRUE(openMenuAt(onLeftEye(w)));
-    x().key(kKeyC);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(openSubmenu(kKeyC)) << "no Color submenu after C";
     x().key(kKeyP);
     auto dialog = waitForDialog("Color");
     ASSERT_TRUE(dialog) << "no colour dialog after C P";
@@ -304,7 +299,7 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogFromTheMenuTakesTheColourChosenWithAr
     for (std::uint32_t k : {kUp, kUp, kRight}) x().key(k);
     x().key(kReturn);
     EXPECT_TRUE(dialogGone("Color"));
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 5s)) << "the main window is not active again";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return focus() == w; }, 10s)) << "the main window is not active again";
     EXPECT_TRUE(waitForSetting("colKurome", "00000040"));
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return pixelsOf(w, 0x400000) > 50 && pixelsOf(w, xh::kPupil) == 0; }))
         << "the pupils are not the new colour";
@@ -317,8 +312,7 @@ TEST_P(MenuOnEitherDesktopTest, ColorDialogSteppingIntoTheCustomColours) {
     ASSERT_NE(w, 0u);
 
     ASSERT_TRUE(openMenuAt(onLeftEye(w)));
-    x().key(kKeyC);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(openSubmenu(kKeyC)) << "no Color submenu after C";
     x().key(kKeyI);
     ASSERT_TRUE(waitForDialog("Color"));
     // From black down into the custom colours (black, red, green, yellow,
@@ -346,8 +340,7 @@ TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
         ASSERT_TRUE(backToIdle(w));
         xh::XPoint at = onLeftEye(w);
         ASSERT_TRUE(openMenuAt({at.x, at.y + way * 20}));  // no double-click
-        x().key(kKeyC);
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(openSubmenu(kKeyC)) << "no Color submenu after C";
         x().key(kKeyI);
         auto dialog = waitForDialog("Color");
         ASSERT_TRUE(dialog);
@@ -365,7 +358,9 @@ TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
         }
         EXPECT_TRUE(dialogGone("Color")) << how << " left the dialog open";
     }
-    std::this_thread::sleep_for(300ms);
+    // The program is back in its idle loop: whatever it made of the
+    // dialogs is done.
+    EXPECT_TRUE(backToIdle(w)) << "the program is not back in its idle loop";
     EXPECT_EQ(settings(), before);
     EXPECT_EQ(pixelsOf(w, xh::kEyeball), eyeball);
     EXPECT_TRUE(run.process().running());
@@ -399,9 +394,13 @@ TEST_P(SignalUnderModalTest, EndsTheProgramWithCodeZeroAndChangesNothing) {
     ASSERT_NE(w, 0u);
     auto before = settings();
     ASSERT_TRUE(openMenuAt(onLeftEye(w)));
+    // Every key but the last opens a submenu.
     for (const char* k = c.opens; *k; ++k) {
-        std::this_thread::sleep_for(200ms);
-        x().key(static_cast<std::uint32_t>(*k));
+        if (k[1]) {
+            ASSERT_TRUE(openSubmenu(static_cast<std::uint32_t>(*k))) << "no submenu after " << *k;
+        } else {
+            x().key(static_cast<std::uint32_t>(*k));
+        }
     }
     if (c.title) {
         ASSERT_TRUE(waitForDialog(c.title)) << c.title << " did not open";

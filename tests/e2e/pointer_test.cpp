@@ -95,19 +95,20 @@ TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
     // Press on the left eyeball (inside the eye, above its centre).
     xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
     x().moveTo(grip);
-    x().press(1);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pressToDrag(w)) << "the press did not start a move";
     for (int i = 0; i < 20; ++i) {
         x().moveBy(6, 4);
         std::this_thread::sleep_for(15ms);
     }
-    std::this_thread::sleep_for(200ms);
-    x().release(1);
-
-    bool moved = xh::XProbe::waitFor([&] {
+    // The window catches up with the pointer before the button goes up.
+    auto arrived = [&] {
         xh::XRect now = clientArea(w);
         return now.x == before.x + 120 && now.y == before.y + 80;
-    });
+    };
+    xh::XProbe::waitFor(arrived);
+    x().release(1);
+
+    bool moved = xh::XProbe::waitFor(arrived);
     xh::XRect after = clientArea(w);
     EXPECT_TRUE(moved) << "client area went from " << before.x << "," << before.y << " to " << after.x << ","
                        << after.y;

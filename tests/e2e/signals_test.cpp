@@ -46,7 +46,7 @@ TEST_F(SignalTest, SigtermDuringADragEndsWithCodeZeroAndTheLastPlaceWritten) {
 
     xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
     x().moveTo(grip);
-    x().press(1);
+    ASSERT_TRUE(pressToDrag(w)) << "the program did not take the press";
     // Steps of the drag, each once the window has followed the one before.
     for (int i = 1; i <= 12; ++i) {
         x().moveBy(5, 3);

@@ -2,7 +2,6 @@
 // and a clear refusal where there is no X display.
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include "desktop_fixture.h"
 
@@ -146,16 +145,21 @@ TEST_P(EitherDesktopTest, RepaintsNeverUnmapTheWindowAndMovingPupilsNeverReshape
     x().watch(w);
     x().takeSeen();
 
-    // The pupils go round: every tick paints, the outline stays.
+    // The pupils go round: every tick paints, the outline stays. At the
+    // right (the first place) and at the left (the seventh) the test waits
+    // for the pupils to get there.
     double minDx = 0, maxDx = 0;
     for (int i = 0; i < 12; ++i) {
         double a = 2 * M_PI * i / 12;
         x().moveTo({c.center().x + static_cast<int>(250 * std::cos(a)), c.center().y + static_cast<int>(200 * std::sin(a))});
-        std::this_thread::sleep_for(60ms);
-        xh::Pixels px = grabClient(w);
-        if (px.width == 0) continue;
-        minDx = std::min(minDx, xh::readEye(px, 1).dx);
-        maxDx = std::max(maxDx, xh::readEye(px, 1).dx);
+        xh::XProbe::waitFor([&] {
+            xh::Pixels px = grabClient(w);
+            if (px.width > 0) {
+                minDx = std::min(minDx, xh::readEye(px, 1).dx);
+                maxDx = std::max(maxDx, xh::readEye(px, 1).dx);
+            }
+            return i == 0 ? maxDx > 2 : i == 6 ? minDx < -2 : true;
+        });
     }
     ASSERT_LT(minDx, -2) << "the pupils did not move";
     ASSERT_GT(maxDx, 2) << "the pupils did not move";

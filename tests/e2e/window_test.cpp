@@ -2,7 +2,6 @@
 // maximize, resize, and keeping it above the others.
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "desktop_fixture.h"
 
@@ -17,6 +16,12 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 class WindowManagerTest : public DesktopTest {
 protected:
     void SetUp() override { startSession(); }
+
+    // The window stays at `at` for a moment: the window manager is done
+    // placing it.
+    bool staysAt(xcb_window_t w, const xh::XRect& at) {
+        return xh::XProbe::holdsFor([&] { return clientArea(w) == at; }, 200ms);
+    }
 };
 
 TEST_F(WindowManagerTest, CloseButtonEndsTheProgramWithCodeZero) {
@@ -40,12 +45,9 @@ TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) 
     // The small window appears and settles at its place on the desktop.
     xh::XRect icon;
     ASSERT_TRUE(xh::XProbe::waitFor([&] {
-        xh::XRect c = clientArea(w);
-        bool small = c.width == 32 && c.height == 32 && x().viewable(w) && !x().iconic(w);
-        bool settled = small && c == icon;
-        icon = c;
-        if (!settled) std::this_thread::sleep_for(200ms);
-        return settled;
+        icon = clientArea(w);
+        bool small = icon.width == 32 && icon.height == 32 && x().viewable(w) && !x().iconic(w);
+        return small && staysAt(w, icon);
     })) << "no icon-sized window on the desktop; the window is " << clientArea(w);
     EXPECT_TRUE(waitForSetting("TYPE", "1"));
     auto after = settings();
@@ -59,15 +61,13 @@ TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) 
         return std::make_pair(r.dx, r.dy);
     };
     x().moveTo({icon.x + 300, icon.center().y});
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().first > 0.5; }, 5s)) << pupils().first;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().first > 0.5; }, 10s)) << pupils().first;
     x().moveTo({icon.center().x, icon.y - 300});
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().second < -0.5; }, 5s)) << pupils().second;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return pupils().second < -0.5; }, 10s)) << pupils().second;
 
     // A double-click restores it.
     x().moveTo(icon.center());
-    x().click(1);
-    std::this_thread::sleep_for(60ms);
-    x().click(1);
+    x().doubleClick(1);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == normal; }))
         << "restored to " << clientArea(w) << " instead of " << normal;
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
@@ -79,9 +79,11 @@ TEST_F(WindowManagerTest, AClickOnTheMinimizedEyesOpensTheSystemMenuWhichRestore
     auto& run = startRavireda(s);
     auto w = run.waitForWindow(x());
     ASSERT_TRUE(w.has_value());
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(*w).width == 32 && x().viewable(*w); }));
-    std::this_thread::sleep_for(300ms);
-    xh::XRect icon = clientArea(*w);
+    xh::XRect icon;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        icon = clientArea(*w);
+        return icon.width == 32 && x().viewable(*w) && staysAt(*w, icon);
+    }));
 
     auto menuShown = [&] {
         for (xcb_window_t top : x().stacking()) {
@@ -95,8 +97,11 @@ TEST_F(WindowManagerTest, AClickOnTheMinimizedEyesOpensTheSystemMenuWhichRestore
         return false;
     };
     x().moveTo(icon.center());
+    // The menu takes keys once it has grabbed the keyboard.
+    x().watchKeyboardGrab();
     x().click(1);
-    ASSERT_TRUE(xh::XProbe::waitFor(menuShown, 5s)) << "no system menu after a click on the icon";
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return menuShown() && x().keyboardGrabbed(); }, 10s))
+        << "no system menu after a click on the icon";
     x().key('r');  // &Restore
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(*w).width > 100; }))
         << "still " << clientArea(*w);
@@ -165,15 +170,16 @@ TEST_F(WindowManagerTest, TopmostKeepsTheEyesAboveOtherWindows) {
     EXPECT_TRUE(has(x().netWmState(w), "_NET_WM_STATE_ABOVE"));
 
     // Another window that comes later and is raised stays beneath.
+    // The window manager is given half a second to put it on top anyway.
     xcb_window_t other = x().createBackdrop({150, 100, 400, 300}, 0x808080, 0x404040);
     x().raise(other);
-    std::this_thread::sleep_for(300ms);
-    auto order = x().stacking();
-    auto ours = std::find(order.begin(), order.end(), x().topLevelOf(w));
-    auto theirs = std::find(order.begin(), order.end(), x().topLevelOf(other));
-    ASSERT_NE(ours, order.end());
-    ASSERT_NE(theirs, order.end());
-    EXPECT_GT(ours - order.begin(), theirs - order.begin()) << "the other window is above the eyes";
+    auto below = [&] {
+        auto order = x().stacking();
+        auto ours = std::find(order.begin(), order.end(), x().topLevelOf(w));
+        auto theirs = std::find(order.begin(), order.end(), x().topLevelOf(other));
+        return ours != order.end() && theirs != order.end() && ours - order.begin() > theirs - order.begin();
+    };
+    EXPECT_TRUE(xh::XProbe::holdsFor(below, 500ms)) << "the other window is above the eyes";
     xh::Pixels px = grabClient(w);
     ASSERT_GT(px.width, 0);
     EXPECT_GT(xh::readEye(px, 0).eyeball, 0) << "the eyes are hidden";

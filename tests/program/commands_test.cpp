@@ -150,6 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"ClearByMnemonic", false, "click right 200 200\nanswer menu l\n"}),
     [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
 
+// On a desktop that draws no frames the client keeps its size at a toggle,
+// and TYPE follows the frame all the same.
+TEST(Commands, ToggleWithoutFramesWritesType) {
+    ScenarioResult r = RunProgram("frame 0 0\n" + Settings({"XPOS=100", "YPOS=100", "WIDTH=200", "HEIGHT=150"}) +
+                                  "dblclick left 200 200\ndump\nwait 600\ndblclick left 150 150\ndump\n");
+    std::vector<WindowLine> win = MainWindowLines(r);
+    std::vector<SettingsMap> files = DumpedSettings(r);
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(win.size(), 2u);
+    EXPECT_EQ(files[0]["TYPE"], "2");
+    EXPECT_EQ(files[1]["TYPE"], "0");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(win[static_cast<std::size_t>(i)].outer, kOuter);
+        EXPECT_EQ(win[static_cast<std::size_t>(i)].client, kOuter);
+    }
+}
+
 // A maximized window toggles too: TYPE gets the frameless bit besides the
 // maximized one, WIDTH and HEIGHT stay as the restored window left them.
 TEST(Commands, ClearOnAMaximizedWindowWritesTypeSix) {

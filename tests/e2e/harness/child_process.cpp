@@ -99,12 +99,15 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
 
 void ChildProcess::stop(std::chrono::milliseconds grace) {
     if (pid_ <= 0) return;
+    // The child leads a process group of its own: what it started (a
+    // window manager under dbus-run-session, its bus) goes along.
     if (!reap(false)) {
-        ::kill(pid_, SIGTERM);
+        ::kill(-pid_, SIGTERM);
         if (!wait(grace)) {
-            ::kill(pid_, SIGKILL);
+            ::kill(-pid_, SIGKILL);
             reap(true);
         }
+        ::kill(-pid_, SIGKILL);
     }
     pid_ = -1;
 }

@@ -34,7 +34,8 @@ public:
     // The exit code, or nothing if it still runs after `timeout`; a child
     // killed by a signal gives 128 + the signal.
     std::optional<int> wait(std::chrono::milliseconds timeout);
-    // SIGTERM, then SIGKILL if it has not ended within `grace`.
+    // SIGTERM to its process group, then SIGKILL if it has not ended within
+    // `grace`; what is left of the group is killed.
     void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
 
 private:

@@ -131,10 +131,29 @@ void XProbe::release(int button) {
     sync();
 }
 
+bool XProbe::pointerGrabbed() {
+    Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
+        conn_, xcb_grab_pointer(conn_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                XCB_CURRENT_TIME),
+        nullptr));
+    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(conn_, XCB_CURRENT_TIME);
+        sync();
+        return false;
+    }
+    return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 void XProbe::click(int button) {
     press(button);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     release(button);
+}
+
+void XProbe::doubleClick(int button) {
+    click(button);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    click(button);
 }
 
 void XProbe::key(std::uint32_t keysym) {
@@ -297,6 +316,18 @@ std::vector<xcb_window_t> XProbe::stacking() {
     return out;
 }
 
+std::vector<XRect> XProbe::popups() {
+    std::vector<XRect> found;
+    for (xcb_window_t top : stacking()) {
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, top), nullptr));
+        if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        auto g = geometry(top);
+        if (g && g->width > 1 && g->height > 1) found.push_back(*g);
+    }
+    return found;
+}
+
 xcb_window_t XProbe::topLevelOf(xcb_window_t w) {
     for (int i = 0; i < 8; ++i) {
         Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr));
@@ -308,25 +339,58 @@ xcb_window_t XProbe::topLevelOf(xcb_window_t w) {
 
 // ---- What happens to a window ------------------------------------------------------
 
-void XProbe::watch(xcb_window_t w) {
-    std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
-    xcb_shape_select_input(conn_, w, 1);
-    sync();
+void XProbe::selectInput(xcb_window_t w, std::uint32_t mask) {
+    std::uint32_t& all = selected_[w];
+    all |= mask;
+    xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &all);
 }
 
-XProbe::Seen XProbe::takeSeen() {
+void XProbe::readEvents() {
     sync();
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(conn_, &xcb_shape_id);
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
         std::uint8_t type = e->response_type & 0x7f;
         if (type == XCB_UNMAP_NOTIFY) ++seen_.unmaps;
         if (shape && shape->present && type == shape->first_event + XCB_SHAPE_NOTIFY) ++seen_.shapeChanges;
+        if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
+            keyboardGrabbed_ = true;
+        if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+            keyboardGrabbed_ = false;
         std::free(e);
     }
+}
+
+void XProbe::watch(xcb_window_t w) {
+    selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_shape_select_input(conn_, w, 1);
+    sync();
+}
+
+XProbe::Seen XProbe::takeSeen() {
+    readEvents();
     Seen s = seen_;
     seen_ = {};
     return s;
+}
+
+// ---- The keyboard ------------------------------------------------------------------
+
+xcb_window_t XProbe::focus() {
+    Reply<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+    return r ? r->focus : 0;
+}
+
+void XProbe::watchKeyboardGrab() {
+    readEvents();
+    keyboardGrabbed_ = false;
+    xcb_window_t f = focus();
+    selectInput(f == XCB_NONE || f == XCB_INPUT_FOCUS_POINTER_ROOT ? root_ : f, XCB_EVENT_MASK_FOCUS_CHANGE);
+    sync();
+}
+
+bool XProbe::keyboardGrabbed() {
+    readEvents();
+    return keyboardGrabbed_;
 }
 
 // ---- The window manager ---------------------------------------------------------
@@ -413,10 +477,19 @@ xcb_window_t XProbe::createBackdrop(const XRect& area, std::uint32_t colorA, std
 }
 
 void XProbe::raise(xcb_window_t w) {
-    xcb_window_t top = topLevelOf(w);
     std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(conn_, top, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_configure_window(conn_, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    sendToRoot(w, atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME, 0, 0, 0);
     sync();
+}
+
+bool XProbe::holdsFor(const std::function<bool()>& holds, std::chrono::milliseconds period) {
+    auto end = std::chrono::steady_clock::now() + period;
+    for (;;) {
+        if (!holds()) return false;
+        if (std::chrono::steady_clock::now() >= end) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool XProbe::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

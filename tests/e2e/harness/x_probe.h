@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -89,6 +90,11 @@ public:
     void press(int button);
     void release(int button);
     void click(int button);
+    // Whether another client holds a grab of the pointer (a move loop).
+    bool pointerGrabbed();
+    // Two clicks 60 ms apart, as a hand makes them: well within the
+    // double-click time.
+    void doubleClick(int button);
     void key(std::uint32_t keysym);
     void sync();
 
@@ -117,6 +123,9 @@ public:
     std::vector<xcb_window_t> stacking();
     // The root's child that holds `w` (its frame under a window manager).
     xcb_window_t topLevelOf(xcb_window_t w);
+    // The toolkit's menus on the screen: mapped override-redirect children
+    // of the root larger than a pixel.
+    std::vector<XRect> popups();
 
     // ---- What happens to a window ----
     // From now on counts the window's unmaps and changes of its shape.
@@ -128,6 +137,17 @@ public:
     // What happened since the last call.
     Seen takeSeen();
 
+    // ---- The keyboard ----
+    // The window with the keyboard focus (0 for none, 1 for PointerRoot).
+    xcb_window_t focus();
+    // From now on notes when a client grabs the keyboard, as a menu does
+    // once it takes keys: the server tells the window with the focus (or
+    // the root) with a FocusOut of mode Grab.
+    void watchKeyboardGrab();
+    // Whether the keyboard was grabbed since watchKeyboardGrab and is not
+    // released yet.
+    bool keyboardGrabbed();
+
     // ---- Asking the window manager, as a pager or taskbar would ----
     void requestMaximize(xcb_window_t w, bool on);
     void requestIconify(xcb_window_t w);
@@ -138,21 +158,34 @@ public:
     // A managed, undecorated window at `area` showing a two-colour checker
     // of `cell` pixels; the server paints it.
     xcb_window_t createBackdrop(const XRect& area, std::uint32_t colorA, std::uint32_t colorB, int cell = 8);
+    // Raises `w` as its program or the user would: a request on the window
+    // itself, which a window manager carries out on its frame, and an
+    // activation as a taskbar asks it (fluxbox raises only then).
     void raise(xcb_window_t w);
 
     // Waits until `done` holds, checking every 20 ms.
     static bool waitFor(const std::function<bool()>& done,
                         std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Whether `holds` holds all through `period`, checked every 20 ms: for
+    // what must not happen, `period` is the time the program is given to
+    // do it anyway.
+    static bool holdsFor(const std::function<bool()>& holds, std::chrono::milliseconds period);
 
 private:
     std::vector<std::uint32_t> property32(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
     void sendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
                     std::uint32_t d3, std::uint32_t d4);
     void collectClients(xcb_window_t w, int depth, std::vector<xcb_window_t>& out);
+    // Adds to the events this client selects on `w`.
+    void selectInput(xcb_window_t w, std::uint32_t mask);
+    // Takes the events that came in and notes what they say.
+    void readEvents();
 
     xcb_connection_t* conn_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     Seen seen_;
+    std::map<xcb_window_t, std::uint32_t> selected_;
+    bool keyboardGrabbed_ = false;
     xcb_window_t root_ = 0;
 };
 

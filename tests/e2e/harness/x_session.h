@@ -1,5 +1,6 @@
 // A private X server (Xvfb, or Xorg with several monitors, on a free
-// display number) with or without a window manager (openbox), in a scratch
+// display number) with or without a window manager (openbox unless another
+// is asked for), in a scratch
 // directory of its own; all of it is stopped and removed when the session
 // ends.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "window_managers.h"
 #include "xorg_monitors.h"
 
 namespace xh {
@@ -16,6 +18,8 @@ struct SessionOptions {
     int width = 1024;
     int height = 768;
     bool windowManager = true;
+    // Which one, by its name in windowManagers().
+    std::string manager = "Openbox";
     // Without the Generic Event Extension the server sends no XInput 2
     // events (raw events included), as an old server would.
     bool xinput2Events = true;
@@ -36,7 +40,10 @@ public:
     // A scratch directory for this session, removed at the end.
     const std::string& dir() const { return dir_; }
     const SessionOptions& options() const { return options_; }
-    bool hasWindowManager() const { return options_.windowManager; }
+    bool hasWindowManager() const {
+        const WindowManager* wm = windowManagerNamed(options_.manager);
+        return options_.windowManager && wm && !wm->none();
+    }
     // Why the session did not start; empty when it runs.
     const std::string& error() const { return error_; }
     // The servers' own logs, for a failing test's message.
@@ -53,7 +60,7 @@ private:
     std::string display_;
     std::string error_;
     ChildProcess server_;
-    ChildProcess wm_;
+    RunningWindowManager wm_;
 };
 
 // Reads a whole file; empty if it cannot.

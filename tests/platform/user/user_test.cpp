@@ -276,6 +276,14 @@ TEST_F(User, FrameChangeKeepsOuterRectangleAndReportsNewClientSize) {
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(LOWORD(sizes[0].lParam), 192);
     EXPECT_EQ(rectOf(h).right, before.right);
+
+    // A frame change that leaves the client as it was is told all the same.
+    mark = g_log.size();
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    sizes = only(WM_SIZE, mark);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(LOWORD(sizes[0].lParam), 192);
+    EXPECT_TRUE(only(WM_MOVE, mark).empty());
 }
 
 TEST_F(User, MaximizeCoversTheScreenAndRestoreBringsBackTheNormalRectangle) {
@@ -354,6 +362,15 @@ TEST_F(User, MouseOnAnIcon) {
     ASSERT_EQ(desk.menusShown.size(), 1u);
     EXPECT_EQ(desk.menusShown[0], "&Restore");
 
+    // A right-click opens it at once, without a client message.
+    desk.clock += 1000;
+    desk.press(icon, h, MouseButton::Right);
+    desk.release(icon, h, MouseButton::Right);
+    pump();
+    ASSERT_EQ(desk.menusShown.size(), 2u);
+    EXPECT_EQ(desk.menusShown[1], "&Restore");
+    EXPECT_TRUE(only(WM_RBUTTONDOWN, mark).empty());
+
     // A double-click restores.
     desk.clock += 1000;
     desk.press(icon, h);
@@ -363,7 +380,7 @@ TEST_F(User, MouseOnAnIcon) {
     desk.release(icon, h);
     pump();
     EXPECT_FALSE(IsIconic(h));
-    EXPECT_EQ(desk.menusShown.size(), 1u);
+    EXPECT_EQ(desk.menusShown.size(), 2u);
     EXPECT_TRUE(only(WM_LBUTTONDBLCLK, mark).empty());
 
     // A drag moves an icon.

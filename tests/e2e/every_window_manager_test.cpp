@@ -1,0 +1,270 @@
+// The same eyes under every common X11 window manager: one X session per
+// manager, in which the program is started framed and frameless at its
+// saved place, toggled, dragged, maximized, minimized, ended from its menu,
+// started again, and kept on top. Each check is reported on its own line
+// ("[manager] check: ok" or "FAILED"), and a failing one leaves a screenshot.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "desktop_fixture.h"
+#include "window_managers.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t kKeyX = 'x';
+// The place every run starts from, the outer rectangle.
+const xh::XRect kSaved{300, 200, 360, 240};
+
+// Generous: kwin and mutter under a loaded machine answer slowly.
+constexpr auto kWait = 20s;
+
+xh::Settings savedAt(const xh::XRect& r, int type) {
+    auto s = placed(r.x, r.y, r.width, r.height);
+    s["TYPE"] = std::to_string(type);
+    return s;
+}
+
+}  // namespace
+
+class EveryWindowManagerTest : public DesktopTest, public ::testing::WithParamInterface<xh::WindowManager> {
+protected:
+    void SetUp() override {
+        xh::SessionOptions o;
+        o.width = 1280;
+        o.height = 800;
+        o.windowManager = !GetParam().none();
+        o.manager = GetParam().name;
+        startSession(o);
+    }
+
+    const xh::WindowManager& wm() const { return GetParam(); }
+
+    // Records one check of the matrix; a failed one fails the test, says
+    // why and leaves a screenshot named after it.
+    bool check(const std::string& what, bool ok, const std::string& why = {}) {
+        std::printf("[%s] %s: %s\n", wm().name.c_str(), what.c_str(), ok ? "ok" : "FAILED");
+        std::fflush(stdout);
+        if (!ok) {
+            ADD_FAILURE() << wm().name << ": " << what << (why.empty() ? "" : ": ") << why;
+            std::string file = what;
+            for (char& c : file)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+            std::string path = ::testing::TempDir() + "ravireda-" + wm().name + "-" + file + ".ppm";
+            if (x().grab({0, 0, x().screenWidth(), x().screenHeight()}).savePpm(path))
+                std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+        }
+        return ok;
+    }
+
+    std::string describe(xcb_window_t w) {
+        std::ostringstream os;
+        auto e = x().frameExtents(w).value_or(xh::Extents{});
+        os << "outer " << outerArea(w) << ", client " << clientArea(w) << ", frame " << e.left << "," << e.right << ","
+           << e.top << "," << e.bottom << "; settings";
+        for (const auto& [k, v] : settings())
+            if (k == "XPOS" || k == "YPOS" || k == "WIDTH" || k == "HEIGHT" || k == "TYPE") os << " " << k << "=" << v;
+        return os.str();
+    }
+
+    bool hasFrame(xcb_window_t w) { return outerArea(w) != clientArea(w); }
+
+    // Where the window is and what the settings say, once it holds there.
+    bool placedAt(xcb_window_t w, const xh::XRect& outer, bool framed, int type) {
+        return xh::XProbe::waitFor(
+            [&] {
+                // A manager that keeps its frame on a bare window (fvwm)
+                // still keeps the outer rectangle.
+                bool frameRight = !wm().none() && (framed || !wm().honoursUndecorated) ? hasFrame(w) : !hasFrame(w);
+                auto s = settings();
+                return outerArea(w) == outer && frameRight && x().viewable(w) && s["TYPE"] == std::to_string(type) &&
+                       s["XPOS"] == std::to_string(outer.x) && s["YPOS"] == std::to_string(outer.y) &&
+                       s["WIDTH"] == std::to_string(outer.width) && s["HEIGHT"] == std::to_string(outer.height);
+            },
+            kWait);
+    }
+
+    bool eyesShown(xcb_window_t w) {
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                return px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 20 &&
+                       xh::readEye(px, 1).eyeball > px.width * px.height / 20;
+            },
+            kWait);
+    }
+
+    // Eyeball pixels inside `area` of the screen.
+    int eyeballPixels(const xh::XRect& area) {
+        xh::Pixels px = x().grab(area);
+        return px.width > 0 ? xh::countColor(px, {0, 0, px.width, px.height}, xh::kEyeball) : 0;
+    }
+
+    // A double-click on one eye (the left or the right, so that it never
+    // pairs with the clicks of the double-click before).
+    void doubleClick(xcb_window_t w, int eye) {
+        xh::XRect c = clientArea(w);
+        x().moveTo({c.x + c.width * (1 + 2 * eye) / 4, c.y + c.height / 2});
+        x().doubleClick(1);
+    }
+
+    bool exitsWithZero(xh::RaviredaRun& run) {
+        auto code = run.process().wait(std::chrono::duration_cast<std::chrono::milliseconds>(kWait));
+        return code && *code == 0;
+    }
+
+    // An ordinary window of another program, raised above the others.
+    xcb_window_t otherWindow(const xh::XRect& area) {
+        xcb_window_t other = x().createBackdrop(area, 0x808080, 0x404040);
+        x().raise(other);
+        return other;
+    }
+
+    void maximizeAndMinimize(xcb_window_t w, const xh::XRect& normal) {
+        x().requestMaximize(w, true);
+        check("maximize covers the screen and writes TYPE=4",
+              xh::XProbe::waitFor(
+                  [&] {
+                      xh::XRect o = outerArea(w);
+                      auto s = settings();
+                      return o.width >= x().screenWidth() * 9 / 10 && o.height >= x().screenHeight() * 8 / 10 &&
+                             s["TYPE"] == "4" && s["WIDTH"] == std::to_string(kSaved.width);
+                  },
+                  kWait),
+              describe(w));
+        check("maximized eyes fill the window", eyesShown(w));
+        x().requestMaximize(w, false);
+        check("restore from maximized returns to the place", placedAt(w, normal, true, 0), describe(w));
+
+        x().requestIconify(w);
+        xh::XRect icon;
+        // The small eyes at their place, and still there a second later.
+        auto since = std::chrono::steady_clock::now();
+        bool small = xh::XProbe::waitFor(
+            [&] {
+                xh::XRect now = clientArea(w);
+                bool shown = now.width == 32 && now.height == 32 && x().viewable(w) && !x().iconic(w) &&
+                             settings()["TYPE"] == "1";
+                if (!shown || now != icon) since = std::chrono::steady_clock::now();
+                icon = now;
+                return shown && std::chrono::steady_clock::now() - since >= 1s;
+            },
+            kWait);
+        check("minimize shows the small eyes and writes TYPE=1", small, describe(w));
+        if (small) {
+            auto pupilDx = [&] {
+                xh::Pixels px = grabClient(w);
+                return px.width > 0 ? xh::readEye(px, 1).dx : 0.0;
+            };
+            x().moveTo({icon.x + 300, icon.center().y});
+            bool right = xh::XProbe::waitFor([&] { return pupilDx() > 0.5; }, kWait);
+            auto pupilDy = [&] {
+                xh::Pixels px = grabClient(w);
+                return px.width > 0 ? xh::readEye(px, 1).dy : 0.0;
+            };
+            x().moveTo({icon.center().x, std::max(0, icon.y - 300)});
+            bool up = xh::XProbe::waitFor([&] { return pupilDy() < -0.5; }, kWait);
+            check("the small eyes keep moving", right && up);
+            doubleClick(w, 0);
+            check("a double-click restores the minimized eyes", placedAt(w, normal, true, 0), describe(w));
+        }
+    }
+
+    // Right-click on the eyes, then Exit from the menu.
+    bool exitFromMenu(xh::RaviredaRun& run, xcb_window_t w) {
+        xh::XRect client = clientArea(w);
+        x().moveTo({client.x + client.width / 4, client.y + client.height / 2});
+        x().click(3);
+        bool menu = xh::XProbe::waitFor([&] { return !x().popups().empty(); }, kWait);
+        if (menu) x().key(kKeyX);
+        return menu && exitsWithZero(run);
+    }
+
+    int stackIndex(xcb_window_t w) {
+        auto order = x().stacking();
+        auto it = std::find(order.begin(), order.end(), x().topLevelOf(w));
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    }
+};
+
+TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
+    // One window of another program under the eyes, as on a real desktop.
+    x().createBackdrop({200, 120, 640, 480}, 0xc0c0c0, 0x909090, 16);
+
+    // ---- A framed start at the saved place, and what the user does to it.
+    auto& first = startRavireda(savedAt(kSaved, 0));
+    xcb_window_t w = waitForEyes(first);
+    ASSERT_NE(w, 0u) << first.output();
+    check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
+
+    doubleClick(w, 0);
+    check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2), describe(w));
+    check("frame off shows the eyes", eyesShown(w));
+    doubleClick(w, 1);
+    check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0), describe(w));
+    check("frame on shows the eyes", eyesShown(w));
+
+    xh::XRect client = clientArea(w);
+    xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};
+    x().moveTo({client.x + client.width / 4, client.y + client.height / 2});
+    x().press(1);
+    // As a hand does: the window is held (the program grabs the pointer)
+    // before the mouse moves.
+    check("a press on the eyes starts a drag", xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }, kWait));
+    x().moveTo({client.x + client.width / 4 + 60, client.y + client.height / 2 + 40}, 12);
+    x().release(1);
+    check("a drag moves the window and writes XPOS and YPOS", placedAt(w, dragged, true, 0), describe(w));
+    // The picture went along: the eyes at the new place, none left behind
+    // in the strip that the window uncovered.
+    xh::XRect uncovered{client.x, client.y, 50, client.height};
+    check("a drag moves the picture",
+          eyesShown(w) && xh::XProbe::waitFor([&] { return eyeballPixels(uncovered) == 0; }, kWait),
+          std::to_string(eyeballPixels(uncovered)) + " eyeball pixels left behind");
+
+    // Maximize and minimize are asked of a window manager (as its buttons
+    // or a taskbar would); without one nobody does them.
+    if (!wm().none()) maximizeAndMinimize(w, dragged);
+    check("the menu's Exit ends the program with code 0", exitFromMenu(first, w), first.output());
+
+    // ---- Started again: where it was left, over and over.
+    auto& second = startRavireda();
+    w = waitForEyes(second);
+    ASSERT_NE(w, 0u) << second.output();
+    check("a restart comes back at the same place", placedAt(w, dragged, true, 0), describe(w));
+    doubleClick(w, 0);
+    check("frame off before the next restart", placedAt(w, dragged, false, 2), describe(w));
+    check("Exit again", exitFromMenu(second, w), second.output());
+
+    auto& third = startRavireda();
+    w = waitForEyes(third);
+    ASSERT_NE(w, 0u) << third.output();
+    check("starts frameless at the saved place", placedAt(w, dragged, false, 2), describe(w));
+    check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());
+
+    // ---- Kept on top.
+    auto topmost = savedAt(kSaved, 0);
+    topmost["TOPMOST"] = "1";
+    auto& fourth = startRavireda(topmost);
+    w = waitForEyes(fourth);
+    ASSERT_NE(w, 0u) << fourth.output();
+    // One window maps over the eyes, then another that was below is raised:
+    // once that raise is done, the eyes must still be above both.
+    xcb_window_t below = otherWindow({250, 150, 400, 300});
+    xcb_window_t over = otherWindow({350, 250, 400, 300});
+    x().raise(below);
+    bool above = xh::XProbe::waitFor(
+        [&] {
+            int ours = stackIndex(w), a = stackIndex(below), b = stackIndex(over);
+            return a > b && ours > a && ours > b;
+        },
+        kWait);
+    check("topmost stays above another window that is raised", above && eyesShown(w),
+          "stacking: eyes " + std::to_string(stackIndex(w)) + ", raised " + std::to_string(stackIndex(below)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, EveryWindowManagerTest, ::testing::ValuesIn(xh::windowManagers()),
+                         [](const ::testing::TestParamInfo<xh::WindowManager>& info) { return info.param.name; });

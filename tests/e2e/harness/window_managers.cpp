@@ -1,0 +1,196 @@
+#include "window_managers.h"
+
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "x_session.h"
+
+namespace xh {
+
+namespace {
+using namespace std::chrono_literals;
+
+// A loaded machine may take long to start kwin or mutter (about 3 s alone).
+constexpr auto kStartTimeout = 60s;
+
+xcb_atom_t internAtom(xcb_connection_t* c, const std::string& name) {
+    auto* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    xcb_atom_t atom = a ? a->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(a);
+    return atom;
+}
+
+// A manager may announce itself before it handles map requests, and one
+// that comes in between is lost: it is ready once it has mapped a window.
+bool mapsWindows(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool mapped = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(c, w);
+        for (int i = 0; i < 25 && !mapped; ++i) {
+            std::this_thread::sleep_for(20ms);
+            auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(a);
+        }
+        xcb_destroy_window(c, w);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return mapped;
+}
+
+bool compositing(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S0");
+        auto* o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        owned = o && o->owner != XCB_NONE;
+        std::free(o);
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
+bool isCompositor(const std::vector<std::string>& command) {
+    return command.front() == "picom" || command.front() == "xcompmgr";
+}
+
+WindowManager make(std::string name, std::vector<std::vector<std::string>> commands, bool compositing = false,
+                   bool honoursUndecorated = true, std::vector<std::pair<std::string, std::string>> homeFiles = {}) {
+    return {std::move(name), std::move(commands), compositing, honoursUndecorated, std::move(homeFiles)};
+}
+}  // namespace
+
+const std::vector<WindowManager>& windowManagers() {
+    static const std::vector<WindowManager> all = {
+        make("NoWindowManager", {}),
+        make("Openbox", {{"openbox", "--sm-disable"}}),
+        make("OpenboxPicom", {{"openbox", "--sm-disable"}, {"picom", "--backend", "xrender"}}, true),
+        make("Mutter", {{"dbus-run-session", "mutter", "--x11"}}, true),
+        make("Kwin", {{"dbus-run-session", "kwin_x11"}}, true),
+        make("Xfwm", {{"dbus-run-session", "xfwm4", "--compositor=off"}}),
+        make("XfwmComposited", {{"dbus-run-session", "xfwm4", "--compositor=on"}}, true),
+        make("Icewm", {{"icewm"}}),
+        // Without an image viewer fluxbox's background setter puts up a
+        // message box of its own over the desktop: no background, then.
+        make("Fluxbox", {{"fluxbox"}}, false, true, {{".fluxbox/overlay", "background: none\n"}}),
+        make("Fvwm", {{"fvwm"}}, false, false),
+        make("Marco", {{"dbus-run-session", "marco"}}),
+        make("Metacity", {{"dbus-run-session", "metacity"}}),
+    };
+    return all;
+}
+
+const WindowManager* windowManagerNamed(const std::string& name) {
+    for (const auto& wm : windowManagers())
+        if (wm.name == name) return &wm;
+    return nullptr;
+}
+
+bool windowManagerAnnounced(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool found = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+        auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        found = p && xcb_get_property_value_length(p) == 4;
+        std::free(p);
+    }
+    xcb_disconnect(c);
+    return found;
+}
+
+RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::string& display, const std::string& dir)
+    : name_(wm.name) {
+    std::string home = dir + "/wm-home";
+    std::string runtime = home + "/runtime";
+    for (const char* sub : {"/.config", "/.cache", "/.local/share", "/.local/state", "/runtime"})
+        std::filesystem::create_directories(home + sub);
+    ::chmod(runtime.c_str(), 0700);
+    for (const auto& [path, contents] : wm.homeFiles) {
+        std::filesystem::path file = std::filesystem::path(home) / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << contents;
+    }
+    // Only this home: nothing of the user's desktop session.
+    Environment env = {{"DISPLAY", display},
+                       {"HOME", home},
+                       {"XDG_CONFIG_HOME", home + "/.config"},
+                       {"XDG_CACHE_HOME", home + "/.cache"},
+                       {"XDG_DATA_HOME", home + "/.local/share"},
+                       {"XDG_STATE_HOME", home + "/.local/state"},
+                       {"XDG_RUNTIME_DIR", runtime},
+                       {"GSETTINGS_BACKEND", "memory"},
+                       {"DBUS_SESSION_BUS_ADDRESS", ""},
+                       {"SESSION_MANAGER", ""},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"XDG_SESSION_TYPE", ""},
+                       {"XDG_CURRENT_DESKTOP", ""},
+                       {"DESKTOP_SESSION", ""},
+                       {"QT_QPA_PLATFORM", ""}};
+    for (std::size_t i = 0; i < wm.commands.size(); ++i) {
+        const auto& command = wm.commands[i];
+        const std::string& program = command.front() == "dbus-run-session" ? command.at(1) : command.front();
+        logPaths_.push_back(dir + "/wm-" + std::to_string(i) + "-" + program + ".log");
+        processes_.emplace_back(command, env, logPaths_.back());
+        bool compositor = isCompositor(command);
+        bool lastOne = i + 1 == wm.commands.size();
+        auto ready = [&] {
+            if (compositor) return compositing(display);
+            if (!windowManagerAnnounced(display) || !mapsWindows(display)) return false;
+            return !(lastOne && wm.compositing) || compositing(display);
+        };
+        auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        bool up = false;
+        while (!up && std::chrono::steady_clock::now() < end && processes_.back().running()) {
+            up = ready();
+            if (!up) std::this_thread::sleep_for(20ms);
+        }
+        if (!up) {
+            error_ = wm.name + ": " + command.front() + " did not start (scripts/deps installs it)\n" + logs();
+            return;
+        }
+    }
+}
+
+RunningWindowManager::~RunningWindowManager() { stop(); }
+
+RunningWindowManager& RunningWindowManager::operator=(RunningWindowManager&& o) noexcept {
+    if (this != &o) {
+        stop();
+        name_ = std::move(o.name_);
+        logPaths_ = std::move(o.logPaths_);
+        processes_ = std::move(o.processes_);
+        error_ = std::move(o.error_);
+    }
+    return *this;
+}
+
+void RunningWindowManager::stop() {
+    // The compositor before the manager, as a session ends.
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) it->stop();
+    processes_.clear();
+}
+
+std::string RunningWindowManager::logs() const {
+    std::string out;
+    for (const auto& path : logPaths_)
+        out += "--- " + std::filesystem::path(path).filename().string() + " ---\n" + readFile(path);
+    return out;
+}
+
+}  // namespace xh

@@ -1,0 +1,70 @@
+// The window managers the end-to-end tests run the program under, each as
+// a user of that desktop would start it, with a home and XDG directories
+// of its own so that no user's configuration leaks in.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace xh {
+
+struct WindowManager {
+    // A name fit for a test's name: "Openbox", "XfwmComposited"...
+    std::string name;
+    // Started in this order, each once the one before is ready; none for
+    // a desktop without a window manager.
+    std::vector<std::vector<std::string>> commands;
+    // Whether one of them composites: the desktop is ready once the
+    // compositing manager's selection (_NET_WM_CM_S0) has an owner.
+    bool compositing = false;
+    // Whether the manager leaves a window undecorated when asked to
+    // (Motif hints): fvwm's default configuration does not.
+    bool honoursUndecorated = true;
+    // Files written into the manager's home before it starts (path in the
+    // home, contents).
+    std::vector<std::pair<std::string, std::string>> homeFiles;
+
+    bool none() const { return commands.empty(); }
+};
+
+// A test names its manager by name.
+inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name; }
+
+// No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
+// without its compositor), icewm, fluxbox, fvwm, marco and metacity.
+const std::vector<WindowManager>& windowManagers();
+// The one named `name`; nullptr if there is none.
+const WindowManager* windowManagerNamed(const std::string& name);
+
+// The processes of one running window manager, stopped (process groups and
+// all) when it is destroyed.
+class RunningWindowManager {
+public:
+    RunningWindowManager() = default;
+    // Starts `wm` on `display`; `dir` is a scratch directory for its home
+    // and logs. Returns once the manager handles windows (and composites).
+    RunningWindowManager(const WindowManager& wm, const std::string& display, const std::string& dir);
+    ~RunningWindowManager();
+    RunningWindowManager(RunningWindowManager&&) noexcept = default;
+    RunningWindowManager& operator=(RunningWindowManager&&) noexcept;
+
+    // Why it did not start; empty when it runs.
+    const std::string& error() const { return error_; }
+    // What the manager's processes wrote.
+    std::string logs() const;
+    void stop();
+
+private:
+    std::string name_;
+    std::vector<std::string> logPaths_;
+    std::vector<ChildProcess> processes_;
+    std::string error_;
+};
+
+// Whether an EWMH window manager announces itself on `display`.
+bool windowManagerAnnounced(const std::string& display);
+
+}  // namespace xh
