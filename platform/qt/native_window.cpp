@@ -35,8 +35,7 @@ void NativeWindow::requestTranslucent() {
 
 bool NativeWindow::translucent() {
     if (depth_ == 0) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        xcb_connection_t* c = connection_;
         xcb_get_geometry_reply_t* g = c ? xcb_get_geometry_reply(c, xcb_get_geometry(c, xid()), nullptr) : nullptr;
         depth_ = g ? g->depth : 24;
         std::free(g);
