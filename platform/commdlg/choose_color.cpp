@@ -1,5 +1,5 @@
 // The standard colour dialog, answered by the desktop.
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "user/modal.h"
 #include "windows.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat::gdi {
 

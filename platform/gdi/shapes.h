@@ -23,7 +23,7 @@
 
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat::gdi {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "headless/color_dialog.h"
 
 namespace plat::headless {

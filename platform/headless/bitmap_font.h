@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "res/resources.h"
 
 namespace plat::headless::font {

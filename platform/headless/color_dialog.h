@@ -5,8 +5,8 @@
 // order: basic 0 to 47, then custom 48 to 63.
 #pragma once
 
-#include "core/backend.h"
-#include "core/geometry.h"
+#include "backend/backend.h"
+#include "backend/geometry.h"
 
 namespace plat::headless {
 

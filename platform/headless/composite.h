@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "headless/pictures.h"
 #include "res/resources.h"
 

@@ -1,11 +1,11 @@
-// The desktop's input queue: events its answerer makes, taken by the
-// core one at a time. The pointer, the buttons and the clock follow the
-// events as the core takes them, so what the program reads always matches
+// The desktop's input queue: events its answerer makes, taken by
+// USER one at a time. The pointer, the buttons and the clock follow the
+// events as USER takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
 #include <utility>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 

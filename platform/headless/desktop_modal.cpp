@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 

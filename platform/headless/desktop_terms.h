@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/backend.h"
-#include "core/geometry.h"
+#include "backend/backend.h"
+#include "backend/geometry.h"
 
 namespace plat::headless {
 

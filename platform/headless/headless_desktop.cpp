@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "windows.h"
 
 namespace plat::headless {

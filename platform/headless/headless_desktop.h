@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "headless/answerer.h"
 #include "headless/color_dialog.h"
 #include "headless/composite.h"
@@ -33,7 +33,7 @@ public:
     FrameLook frameLook() const { return look_; }
 
     // ---- Input, as the answerer makes it. Events are queued; the pointer
-    // and the buttons take the new state when the core takes the event.
+    // and the buttons take the new state when USER takes the event.
     void queueMotion(Point p);
     // With `at`, the pointer first moves there (a motion event) unless it is there already.
     void queueButton(MouseButton b, bool down, const Point* at, std::uint32_t delay = kInputSpacing);
@@ -43,7 +43,7 @@ public:
     // The main window's frame dragged to the outer size `size`; false without a window.
     bool queueResize(Size size);
     // Monitors plugged, unplugged or moved: the screen becomes their bounding
-    // box (the pointer stays on it) and the core is told.
+    // box (the pointer stays on it) and USER is told.
     void queueMonitors(const std::vector<Monitor>& monitors);
     void advanceClock(std::uint32_t ms) { clock_ += ms; }
     bool hasQueuedInput() const { return !queue_.empty(); }
@@ -111,7 +111,7 @@ private:
     Pending next(Event::Type type, std::uint32_t delay);
     Answerer& answerer();
     // While a dialog is open: what the user's input means to it. Returns
-    // the event to give the core (a DialogCommand, or `e` unchanged).
+    // the event to give USER (a DialogCommand, or `e` unchanged).
     Event dialogInput(const Event& e);
     void queueDialogCommand(unsigned command);
     // The top dialog's push button at a screen point, or nullptr.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "headless/color_dialog.h"
 #include "res/resources.h"
 

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QRegion>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat::qt {
 

@@ -1,7 +1,7 @@
 // Wakes the Qt event loop when a signal asks the program to end
 // (kernel/exit_signals.h): the modal UI that Qt runs in a loop of its own
 // (a popup menu, a message box, the colour dialog) closes as cancelled, and
-// the desktop's waiting nextEvent() returns, so that the core ends the
+// the desktop's waiting nextEvent() returns, so that USER ends the
 // program as its Exit command does.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
     ExitSignalWatch& operator=(const ExitSignalWatch&) = delete;
 
     // `dialog` runs in a loop of its own and is rejected when a signal
-    // comes. (The core's dialog boxes end themselves.)
+    // comes. (USER's dialog boxes end themselves.)
     static void cancelOnExit(QDialog& dialog) { dialog.setProperty(kCancelOnExit, true); }
 
 private:

@@ -1,5 +1,5 @@
 // The entry point of Ravireda on the X11 desktop: answers --help and
-// --version (core/command_line.h), checks that there is an X11 display to
+// --version (entry/command_line.h), checks that there is an X11 display to
 // talk to, starts Qt on its xcb platform (on a Wayland session that is
 // XWayland, so that the pointer is visible anywhere) and runs the program.
 #include <QApplication>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
-#include "core/command_line.h"
-#include "core/entry.h"
+#include "entry/command_line.h"
+#include "entry/entry.h"
 #include "qt/exit_signal_watch.h"
 #include "qt/qt_desktop.h"
 

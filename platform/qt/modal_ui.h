@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "res/resources.h"
 
 namespace plat::qt {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "qt/x11.h"
 
 class QScreen;

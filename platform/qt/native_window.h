@@ -8,7 +8,7 @@
 
 #include <xcb/xcb.h>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "gdi/surface.h"
 #include "qt/pixel_upload.h"
 
@@ -33,7 +33,7 @@ public:
     // The X window (created on first use).
     xcb_window_t xid() { return static_cast<xcb_window_t>(winId()); }
 
-    // The pixels to show; the core keeps them alive as long as the window.
+    // The pixels to show; USER keeps them alive as long as the window.
     void setSurface(const Surface* surface) { surface_ = surface; }
     const Surface* surface() const { return surface_; }
     // Copies the surface pixels in `dirty` (client device pixels) to the

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/command_line.h"
+#include "entry/command_line.h"
 
 int main(int argc, char** argv) {
     if (std::optional<int> answered = plat::AnswerCommandLine(argc, argv, stdout, stderr)) return *answered;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "gdi/surface.h"
 
 namespace plat::qt {

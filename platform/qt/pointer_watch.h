@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "qt/frame_pacing.h"
 #include "qt/record_pointer.h"
 #include "qt/warp_watch.h"

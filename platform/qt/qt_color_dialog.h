@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 
 namespace plat::qt {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/modal_ui.h"
@@ -21,7 +21,7 @@ namespace {
 // How long an answer of the window manager may take before what the X
 // server says is taken as the user's doing rather than a stale echo.
 constexpr std::uint32_t kSettleMs = 1000;
-// A new rectangle from the window manager is told to the core when it is
+// A new rectangle from the window manager is told to USER when it is
 // read again unchanged this much later, or when it has kept changing this
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
@@ -467,7 +467,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
 
     if (s.reportedState) {
         if (v.state != *s.reportedState && !due(t, s.reportedAt + kSettleMs)) {
-            s.checkGeometry = true;  // looked at again once the core took it
+            s.checkGeometry = true;  // looked at again once USER took it
             return;
         }
         bool refused = v.state != *s.reportedState;
@@ -507,7 +507,7 @@ void QtDesktop::checkGeometry(HWND hwnd, Shown& s) {
         if (learnt) {
             // The frame is not what the windows were placed for (some
             // managers tell it only once a window is mapped): the outer
-            // rectangles stay where the core has them, the clients move.
+            // rectangles stay where USER has them, the clients move.
             placeClientsAgain();
             return;
         }
@@ -670,7 +670,7 @@ bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {
     return runColorDialog(nativeOf(owner), request);
 }
 
-// A dialog box runs in the core's modal loop: what the user does in it comes
+// A dialog box runs in USER's modal loop: what the user does in it comes
 // through nextEvent(), and our other windows take no input meanwhile.
 void QtDesktop::dialogOpened(const DialogView& view) {
     sync();

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/backend.h"
-#include "core/damage_rects.h"
+#include "backend/backend.h"
+#include "backend/damage_rects.h"
 #include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"
@@ -64,7 +64,7 @@ private:
     struct Shown {
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
-        bool dirty = true;                // the core's model changed since the last apply
+        bool dirty = true;                // USER's model changed since the last apply
         DamageRects damage;               // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
@@ -75,9 +75,9 @@ private:
         Qt::WindowState askedState = Qt::WindowNoState;
         bool stateSettling = false;
         std::uint32_t stateSettleUntil = 0;
-        std::optional<ShowState> reportedState;  // told the core, which has not taken it yet
+        std::optional<ShowState> reportedState;  // told USER, which has not taken it yet
         std::uint32_t reportedAt = 0;
-        // A rectangle the window manager gave, not yet told to the core: it
+        // A rectangle the window manager gave, not yet told to USER: it
         // is told once it holds a moment (a window being reparented passes
         // through places it never stays at).
         std::optional<Rect> unconfirmed;
@@ -99,7 +99,7 @@ private:
     void nativeGeometryChanged(HWND hwnd) override;
     void nativeStateChanged(HWND hwnd, Qt::WindowStates states) override;
 
-    // Applies the core's model to the screen: the net result of everything
+    // Applies USER's model to the screen: the net result of everything
     // since the last call, so a window hidden and shown again within one
     // paint never leaves the screen.
     void sync();
@@ -110,7 +110,7 @@ private:
     void setClient(Shown& s, const Rect& client);
     void checkGeometries();
     void checkGeometry(HWND hwnd, Shown& s);
-    // Tells the core the outer rectangles it has, so that it places the
+    // Tells USER the outer rectangles it has, so that it places the
     // client areas for frames that turned out other than expected.
     void placeClientsAgain();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.

@@ -121,7 +121,7 @@ public:
     HWND hwnd() const { return hwnd_; }
     QWindow* owner() const { return owner_; }
 
-    // Tells the core that `id` was pressed; the dialog procedure decides.
+    // Tells USER that `id` was pressed; the dialog procedure decides.
     void command(unsigned id) {
         Event e;
         e.type = Event::Type::DialogCommand;
@@ -159,7 +159,7 @@ protected:
         command(IDCANCEL);
     }
 
-    // The box never closes itself: only the core closes it.
+    // The box never closes itself: only USER closes it.
     void done(int) override {}
 
 private:

@@ -1,6 +1,6 @@
 // Modal dialog boxes from the program's templates, as native dialog
 // windows: push buttons, static texts and icons at the pixel rectangles the
-// core laid out. The box stays up until the core closes it; what the user
+// USER laid out. The box stays up until USER closes it; what the user
 // does in it (a button, Enter, Esc, the close box) is reported as
 // Event::DialogCommand and the program's dialog procedure decides.
 #pragma once
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 
 namespace plat::qt {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 class QSocketNotifier;
 

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 
 namespace plat::qt {
 
@@ -13,7 +13,7 @@ namespace plat::qt {
 Qt::WindowFlags windowFlagsFor(const WindowView& view);
 
 // The Qt window state that shows `view`: maximized through the window
-// manager where there is one. A minimized window is the core's own small
+// manager where there is one. A minimized window is USER's own small
 // window on the desktop, a normal one for Qt; so is a maximized one without
 // a window manager (it simply covers the screen).
 Qt::WindowState qtStateFor(const WindowView& view, bool windowManager);

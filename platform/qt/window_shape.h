@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "gdi/surface.h"
 #include "qt/painted_mask.h"
 

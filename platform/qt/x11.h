@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat::qt {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "res/diagnostic.h"
 #include "res/resources.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "win/types.h"
 
 namespace plat {

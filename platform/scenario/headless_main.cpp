@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/entry.h"
+#include "entry/entry.h"
 #include "headless/headless_desktop.h"
 #include "kernel/atomic_file.h"
 #include "scenario/driver.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "gdi/dc.h"
 #include "image_files/image_files.h"
 #include "scenario/driver.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
-#include "core/geometry.h"
+#include "backend/backend.h"
+#include "backend/geometry.h"
 #include "headless/desktop_terms.h"
 
 namespace plat::scenario {

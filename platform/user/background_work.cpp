@@ -2,7 +2,7 @@
 // flush is due, and the end of the program that a signal asked for.
 #include "kernel/exit_signals.h"
 #include "kernel/profile_cache.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
@@ -12,7 +12,7 @@ void wakeForBackgroundWork() {
 
 void runBackgroundWork() {
     kernel::flushDueProfiles();
-    UserState& c = core();
+    UserState& c = userState();
     if (!kernel::exitRequested() || c.exitPosted || c.modalDepth > 0) return;
     // As the program's Exit command: every window is asked to close (the
     // modal loops have ended themselves already, see exitRequested()).

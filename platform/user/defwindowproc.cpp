@@ -1,5 +1,5 @@
 // What a window does with the messages its procedure passes on.
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
@@ -7,7 +7,7 @@ using namespace plat::user;
 namespace {
 
 LRESULT sysCommand(HWND hWnd, WPARAM wParam) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return 0;
     switch (wParam & 0xFFF0) {
         case SC_MOVE: {
@@ -15,7 +15,7 @@ LRESULT sysCommand(HWND hWnd, WPARAM wParam) {
             // while the button is held; from a menu, until the next click.
             // The drag begins where the queued press went down; without one
             // (a menu asked, or the press is not taken yet) at the pointer.
-            const QueuedButtons& b = core().buttons;
+            const QueuedButtons& b = userState().buttons;
             bool pressed = b.isDown(MouseButton::Left);
             bool held = pressed || backend().buttonDown(MouseButton::Left);
             Point start = pressed ? b.leftDownAt : backend().cursorPos();
@@ -34,7 +34,7 @@ LRESULT sysCommand(HWND hWnd, WPARAM wParam) {
 }  // namespace
 
 LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return 0;
     switch (Msg) {
         case WM_NCCREATE: return TRUE;

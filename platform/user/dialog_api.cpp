@@ -3,7 +3,7 @@
 
 #include "res/resources.h"
 #include "user/monitors.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
@@ -17,7 +17,7 @@ struct plat::user::RunningDialog {
 
 namespace {
 
-std::vector<RunningDialog*>& runningDialogs() { return core().dialogs; }
+std::vector<RunningDialog*>& runningDialogs() { return userState().dialogs; }
 
 RunningDialog* findDialog(HWND h) {
     for (RunningDialog* d : runningDialogs())
@@ -50,7 +50,7 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
     Rect box = toPixels(t.box, base);
     // Placed relative to the owner's client area, unless absolute.
     Point origin{0, 0};
-    if (Window* o = core().windows.find(owner); o && !(t.style & DS_ABSALIGN)) origin = o->client.topLeft();
+    if (Window* o = userState().windows.find(owner); o && !(t.style & DS_ABSALIGN)) origin = o->client.topLeft();
     Rect client = box.translated(origin.x, origin.y);
     FrameExtents f = (t.style & (WS_CAPTION | WS_THICKFRAME | DS_MODALFRAME)) ? backend().frameFor(WS_CAPTION, 0)
                                                                              : FrameExtents{};
@@ -58,7 +58,7 @@ DialogView layout(const DialogTemplate& t, HWND hwnd, HWND owner) {
     // Keep it on the work area of its owner's monitor (without an owner,
     // of the primary monitor); its top-left corner first, if it is larger.
     std::vector<Monitor> monitors = desktopMonitors();
-    Window* ownerWindow = core().windows.find(owner);
+    Window* ownerWindow = userState().windows.find(owner);
     Rect area = ownerWindow ? monitorOf(*ownerWindow).work : primaryMonitor(monitors).work;
     int dx = std::max(0, area.left - outer.left) - std::max(0, outer.right - area.right);
     int dy = std::max(0, area.top - outer.top) - std::max(0, outer.bottom - area.bottom);
@@ -91,7 +91,7 @@ void MessageBeep(UINT uType) { backend().beep(uType); }
 int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc) {
     const DialogTemplate* t = res::findDialog(lpTemplate);
     if (!t || !lpDialogFunc) return -1;
-    UserState& c = core();
+    UserState& c = userState();
     RunningDialog dialog;
     dialog.hwnd = reinterpret_cast<HWND>(c.nextDialog);
     c.nextDialog += 0x10;

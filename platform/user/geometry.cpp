@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "user/monitors.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
@@ -68,8 +68,8 @@ Rect iconRect(Window& w) {
             Point p{area.left + (slot % columns) * kIconSpacing + (kIconSpacing - kIconSize) / 2,
                     area.bottom - (row + 1) * kIconSpacing + (kIconSpacing - kIconSize) / 2};
             bool taken = false;
-            for (HWND h : core().windows.zOrder()) {
-                Window* o = core().windows.find(h);
+            for (HWND h : userState().windows.zOrder()) {
+                Window* o = userState().windows.find(h);
                 if (o != &w && o->state == ShowState::Minimized && o->iconPos == p) taken = true;
             }
             if (!taken || slot > 1000) {
@@ -84,22 +84,22 @@ Rect iconRect(Window& w) {
 
 void exposeBeneath(const Rect& screenArea, HWND except) {
     if (screenArea.empty()) return;
-    for (HWND h : core().windows.zOrder()) {
+    for (HWND h : userState().windows.zOrder()) {
         if (h == except) continue;
-        Window* o = core().windows.find(h);
+        Window* o = userState().windows.find(h);
         if (!o || !o->visible) continue;
         Rect part = o->client.intersected(screenArea);
         if (part.empty()) continue;
         if (o->update.add(part.translated(-o->client.left, -o->client.top))) {
             o->erasePending = true;
-            ++core().counters.invalidations;
+            ++userState().counters.invalidations;
             touch();
         }
     }
 }
 
 bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w) return false;
     Rect oldOuter = w->outer;
     Rect oldClient = w->client;
@@ -120,12 +120,12 @@ bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize) {
     if (!w->sizeMoveSent) return true;  // the first show reports both
     if (moved) {
         deliver(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-        w = core().windows.find(hwnd);
+        w = userState().windows.find(hwnd);
         if (!w) return false;
     }
     if (sized || alwaysSize) {
         deliver(hwnd, WM_SIZE, sizeKind, MAKELPARAM(w->client.width(), w->client.height()));
-        if (!core().windows.find(hwnd)) return false;
+        if (!userState().windows.find(hwnd)) return false;
     }
     return true;
 }

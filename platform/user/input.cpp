@@ -5,7 +5,7 @@
 
 #include "res/resources.h"
 #include "user/monitors.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
@@ -22,12 +22,12 @@ UINT buttonMessage(MouseButton b, bool down, bool dbl) {
 
 WPARAM keyFlags() {
     WPARAM f = 0;
-    const QueuedButtons& b = core().buttons;
+    const QueuedButtons& b = userState().buttons;
     if (b.isDown(MouseButton::Left)) f |= MK_LBUTTON;
     if (b.isDown(MouseButton::Right)) f |= MK_RBUTTON;
     if (b.isDown(MouseButton::Middle)) f |= MK_MBUTTON;
-    if (core().keyDown[VK_SHIFT]) f |= MK_SHIFT;
-    if (core().keyDown[VK_CONTROL]) f |= MK_CONTROL;
+    if (userState().keyDown[VK_SHIFT]) f |= MK_SHIFT;
+    if (userState().keyDown[VK_CONTROL]) f |= MK_CONTROL;
     return f;
 }
 
@@ -39,7 +39,7 @@ void postInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const Even
     m.lParam = lParam;
     m.time = e.time;
     m.pt = {e.screen.x, e.screen.y};
-    core().queue.post(m);
+    userState().queue.post(m);
 }
 
 LPARAM clientPoint(const Window& w, Point screen) {
@@ -51,12 +51,12 @@ bool nearEnough(Point a, Point b) {
 }
 
 bool isDoubleClick(HWND hwnd, const Event& e) {
-    const ClickMemory& last = core().lastClick;
+    const ClickMemory& last = userState().lastClick;
     return last.valid && last.hwnd == hwnd && last.button == e.button &&
            e.time - last.time <= static_cast<std::uint32_t>(kDoubleClickTime) && nearEnough(last.screen, e.screen);
 }
 
-void remember(HWND hwnd, const Event& e) { core().lastClick = {hwnd, e.button, e.screen, e.time, true}; }
+void remember(HWND hwnd, const Event& e) { userState().lastClick = {hwnd, e.button, e.screen, e.time, true}; }
 
 // The strip of the frame above the client area is the caption.
 int hitTest(const Window& w, Point screen) {
@@ -67,7 +67,7 @@ int hitTest(const Window& w, Point screen) {
 }
 
 void iconButtonPress(Window& w, const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     if (e.button == MouseButton::Right) {
         c.iconPress = {w.hwnd, e.screen, e.time};
         return;
@@ -84,7 +84,7 @@ void iconButtonPress(Window& w, const Event& e) {
 }
 
 void iconButtonRelease(Window& w, const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     if (c.iconPress.hwnd != w.hwnd) return;
     c.iconPress = {};
     if (e.button == MouseButton::Right) {
@@ -98,7 +98,7 @@ void iconButtonRelease(Window& w, const Event& e) {
 }
 
 void buttonPress(const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     c.iconMenu = {};
     HWND target = c.capture ? c.capture : e.hwnd;
     Window* w = c.windows.find(target);
@@ -135,7 +135,7 @@ void buttonPress(const Event& e) {
 }
 
 void buttonRelease(const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     HWND target = c.capture ? c.capture : e.hwnd;
     Window* w = c.windows.find(target);
     if (!w || !w->visible) return;
@@ -148,7 +148,7 @@ void buttonRelease(const Event& e) {
 }
 
 void motion(const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     if (c.iconPress.hwnd) {
         IconPress press = c.iconPress;
         if (!nearEnough(press.start, e.screen) && c.buttons.isDown(MouseButton::Left)) {
@@ -168,7 +168,7 @@ void motion(const Event& e) {
 }
 
 void configure(const Event& e) {
-    Window* w = core().windows.find(e.hwnd);
+    Window* w = userState().windows.find(e.hwnd);
     if (!w || w->state == ShowState::Minimized) return;
     if (w->state == ShowState::Maximized) {
         setOuter(e.hwnd, e.outer, SIZE_MAXIMIZED);
@@ -184,11 +184,11 @@ void configure(const Event& e) {
     r = Rect::fromSize(r.topLeft(), {width, height});
     if (!setOuter(e.hwnd, r, SIZE_RESTORED)) return;
     if (r != e.outer)
-        if (Window* again = core().windows.find(e.hwnd)) markDirty(*again);
+        if (Window* again = userState().windows.find(e.hwnd)) markDirty(*again);
 }
 
 void stateChanged(const Event& e) {
-    Window* w = core().windows.find(e.hwnd);
+    Window* w = userState().windows.find(e.hwnd);
     if (!w || w->state == e.state) return;
     UINT cmd = e.state == ShowState::Minimized   ? SC_MINIMIZE
                : e.state == ShowState::Maximized ? SC_MAXIMIZE
@@ -199,7 +199,7 @@ void stateChanged(const Event& e) {
 }  // namespace
 
 void noteButtons(const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     if (e.type != Event::Type::ButtonPress && e.type != Event::Type::ButtonRelease) return;
     bool down = e.type == Event::Type::ButtonPress;
     c.buttons.down[static_cast<int>(e.button)] = down;
@@ -207,7 +207,7 @@ void noteButtons(const Event& e) {
 }
 
 void handleEvent(const Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     touch();
     noteButtons(e);
     switch (e.type) {
@@ -241,7 +241,7 @@ void handleEvent(const Event& e) {
 }
 
 bool pumpEvents(bool wait) {
-    UserState& c = core();
+    UserState& c = userState();
     bool any = false;
     Event e;
     if (wait && c.input.empty()) {
@@ -260,7 +260,7 @@ bool pumpEvents(bool wait) {
 }
 
 void processInput() {
-    UserState& c = core();
+    UserState& c = userState();
     while (c.queue.empty() && !c.input.empty()) {
         Event e = c.input.front();
         c.input.pop_front();
@@ -269,7 +269,7 @@ void processInput() {
 }
 
 void runDueIconMenu() {
-    UserState& c = core();
+    UserState& c = userState();
     if (!c.iconMenu.hwnd || c.modalDepth > 0) return;
     if (static_cast<std::int32_t>(backend().now() - c.iconMenu.due) < 0) return;
     HWND hwnd = c.iconMenu.hwnd;

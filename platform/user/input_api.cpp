@@ -1,5 +1,5 @@
 // The pointer, buttons, keys and system metrics.
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
@@ -11,14 +11,14 @@ void GetCursorPos(LPPOINT lpPoint) {
 }
 
 void ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w || !lpPoint) return;
     lpPoint->x -= w->client.left;
     lpPoint->y -= w->client.top;
 }
 
 void ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w || !lpPoint) return;
     lpPoint->x += w->client.left;
     lpPoint->y += w->client.top;
@@ -30,7 +30,7 @@ int GetKeyState(int nVirtKey) {
         case VK_LBUTTON: down = backend().buttonDown(MouseButton::Left); break;
         case VK_RBUTTON: down = backend().buttonDown(MouseButton::Right); break;
         case VK_MBUTTON: down = backend().buttonDown(MouseButton::Middle); break;
-        default: down = nVirtKey > 0 && nVirtKey < 256 && core().keyDown[static_cast<unsigned>(nVirtKey)]; break;
+        default: down = nVirtKey > 0 && nVirtKey < 256 && userState().keyDown[static_cast<unsigned>(nVirtKey)]; break;
     }
     // A key that is down reads as the 16-bit value 0xFF80: the 0x8000 and
     // 0x80 bits both set.

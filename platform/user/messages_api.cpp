@@ -1,6 +1,6 @@
 // The message loop's calls: PeekMessage, GetMessage, dispatching, sending
 // and posting.
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
@@ -9,7 +9,7 @@ namespace {
 
 // Posted and input messages first, then WM_QUIT, then WM_PAINT.
 bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
-    UserState& c = core();
+    UserState& c = userState();
     if (auto m = c.queue.take(hWnd, min, max, remove)) {
         *msg = *m;
         return true;
@@ -38,7 +38,7 @@ bool takeMessage(LPMSG msg, HWND hWnd, UINT min, UINT max, bool remove) {
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
     if (!lpMsg) return FALSE;
-    UserState& c = core();
+    UserState& c = userState();
     bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     pumpEvents(false);
     processInput();
@@ -78,13 +78,13 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     MSG m = *lpMsg;
     m.message = WM_CHAR;
     m.wParam = static_cast<unsigned char>(ch);
-    core().queue.post(m);
+    userState().queue.post(m);
     return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* lpMsg) {
     if (!lpMsg || !lpMsg->hwnd) return 0;
-    ++core().counters.messagesDispatched;
+    ++userState().counters.messagesDispatched;
     return deliver(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
@@ -93,7 +93,7 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (hWnd && !core().windows.find(hWnd)) return FALSE;
+    if (hWnd && !userState().windows.find(hWnd)) return FALSE;
     MSG m{};
     m.hwnd = hWnd;
     m.message = Msg;
@@ -102,12 +102,12 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     m.time = backend().now();
     Point p = backend().cursorPos();
     m.pt = {p.x, p.y};
-    core().queue.post(m);
+    userState().queue.post(m);
     touch();
     return TRUE;
 }
 
 void PostQuitMessage(int nExitCode) {
-    core().queue.postQuit(nExitCode);
+    userState().queue.postQuit(nExitCode);
     touch();
 }

@@ -2,19 +2,19 @@
 #include "user/modal.h"
 
 #include "kernel/profile_cache.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
 ModalScope::ModalScope() {
-    // A backend's modal UI runs a loop of its own, where the core's loop
+    // A backend's modal UI runs a loop of its own, where USER's loop
     // and its settings flushes stand still: what waits goes to disk first.
     kernel::flushProfiles();
-    ++core().modalDepth;
+    ++userState().modalDepth;
 }
 
 ModalScope::~ModalScope() {
-    --core().modalDepth;
+    --userState().modalDepth;
     forgetClicks();
     touch();
 }

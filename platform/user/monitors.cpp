@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
@@ -75,9 +75,9 @@ Monitor monitorOf(const Window& w) {
 
 void monitorsChanged() {
     std::vector<Monitor> monitors = desktopMonitors();
-    std::vector<HWND> windows = core().windows.zOrder();
+    std::vector<HWND> windows = userState().windows.zOrder();
     for (HWND h : windows) {
-        Window* w = core().windows.find(h);
+        Window* w = userState().windows.find(h);
         if (!w) continue;
         touch();
         if (w->state == ShowState::Normal) {
@@ -89,7 +89,7 @@ void monitorsChanged() {
         Rect r;
         if (w->state == ShowState::Maximized) {
             r = maximizedRect(*w);
-            w = core().windows.find(h);
+            w = userState().windows.find(h);
             if (!w) continue;
         } else {
             if (monitorAt(monitors, centreOf(w->outer))) continue;

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 
 namespace plat::user {
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "kernel/profile_cache.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
 bool modalNextEvent(Event& e) {
-    UserState& c = core();
+    UserState& c = userState();
     // Windows keep painting while a modal loop runs.
     for (int guard = 0; guard < 64; ++guard) {
         HWND h = windowNeedingPaint(nullptr);
@@ -23,7 +23,7 @@ bool modalNextEvent(Event& e) {
 }
 
 void runMoveLoop(HWND hwnd, Point start, bool held) {
-    UserState& c = core();
+    UserState& c = userState();
     Window* w = c.windows.find(hwnd);
     if (!w || w->state == ShowState::Maximized) return;
 

@@ -1,18 +1,18 @@
 // Update regions, paint messages and device contexts on window surfaces.
 #include "gdi/dc.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
 namespace {
 // Open device contexts and the windows they draw on.
-std::map<HDC, HWND>& openDCs() { return core().openDCs; }
+std::map<HDC, HWND>& openDCs() { return userState().openDCs; }
 
 void finishDC(HWND hwnd, HDC hdc) {
     std::vector<Rect> parts;
     Rect dirty = gdi::CloseDC(hdc, &parts);
     openDCs().erase(hdc);
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w || dirty.empty()) return;
     touch();
     // Piece by piece: two places drawn on apart are shown as two.
@@ -22,16 +22,16 @@ void finishDC(HWND hwnd, HDC hdc) {
 
 void invalidateAll(Window& w, bool erase) {
     if (w.update.add(Rect::fromSize({0, 0}, w.client.size()))) {
-        ++core().counters.invalidations;
+        ++userState().counters.invalidations;
         touch();
     }
     if (erase) w.erasePending = true;
 }
 
 HWND windowNeedingPaint(HWND filter) {
-    for (HWND h : core().windows.zOrder()) {
+    for (HWND h : userState().windows.zOrder()) {
         if (filter && h != filter) continue;
-        Window* w = core().windows.find(h);
+        Window* w = userState().windows.find(h);
         if (w->visible && !w->update.empty()) return h;
     }
     return nullptr;
@@ -54,19 +54,19 @@ using namespace plat;
 using namespace plat::user;
 
 void InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return;
     Rect all = Rect::fromSize({0, 0}, w->client.size());
     Rect r = lpRect ? Rect::fromRECT(*lpRect).intersected(all) : all;
     if (w->update.add(r)) {
-        ++core().counters.invalidations;
+        ++userState().counters.invalidations;
         touch();
     }
     if (bErase && !r.empty()) w->erasePending = true;
 }
 
 void ValidateRect(HWND hWnd, LPCRECT lpRect) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return;
     if (lpRect)
         w->update.subtract(Rect::fromRECT(*lpRect));
@@ -76,7 +76,7 @@ void ValidateRect(HWND hWnd, LPCRECT lpRect) {
 }
 
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return FALSE;
     Rect b = w->update.bounds();
     if (lpRect) *lpRect = b.toRECT();
@@ -84,7 +84,7 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
 }
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w || !lpPaint) return nullptr;
     *lpPaint = PAINTSTRUCT{};
     bool erase = w->erasePending;
@@ -108,7 +108,7 @@ void EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
 }
 
 HDC GetDC(HWND hWnd) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return nullptr;  // the screen itself is not drawable here
     HDC hdc = gdi::OpenDC(w->surface);
     openDCs()[hdc] = hWnd;
@@ -123,7 +123,7 @@ int ReleaseDC(HWND hWnd, HDC hDC) {
 }
 
 void UpdateWindow(HWND hWnd) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w || !w->visible || w->update.empty()) return;
     deliver(hWnd, WM_PAINT, 0, 0);
 }

@@ -1,5 +1,5 @@
 // Rectangle arithmetic.
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "windows.h"
 
 using plat::Rect;

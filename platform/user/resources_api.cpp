@@ -4,20 +4,20 @@
 #include <set>
 
 #include "res/resources.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
 
 namespace {
 
-std::set<const void*>& knownCursors() { return core().cursors; }
+std::set<const void*>& knownCursors() { return userState().cursors; }
 
-std::map<HMENU, std::unique_ptr<MenuObject>>& menus() { return core().menus; }
+std::map<HMENU, std::unique_ptr<MenuObject>>& menus() { return userState().menus; }
 
 HMENU newMenu(const std::string& name, const std::vector<MenuItem>& items) {
-    HMENU h = reinterpret_cast<HMENU>(core().nextMenu);
-    core().nextMenu += 0x10;
+    HMENU h = reinterpret_cast<HMENU>(userState().nextMenu);
+    userState().nextMenu += 0x10;
     auto obj = std::make_unique<MenuObject>();
     obj->name = name;
     obj->items = items;
@@ -66,7 +66,7 @@ HMENU GetSubMenu(HMENU hMenu, int nPos) {
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT, int x, int y, int, HWND hWnd, LPCRECT) {
     MenuObject* m = findMenu(hMenu);
-    if (!m || !core().windows.find(hWnd)) return FALSE;
+    if (!m || !userState().windows.find(hWnd)) return FALSE;
     MenuTemplate t;
     t.name = m->name;
     t.items = m->items;

@@ -1,6 +1,6 @@
 // Showing, hiding, minimizing, maximizing, restoring and activating.
 #include "user/monitors.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
@@ -23,7 +23,7 @@ UINT sizeKindOf(ShowState s) {
 }  // namespace
 
 HWND activate(HWND hwnd) {
-    UserState& c = core();
+    UserState& c = userState();
     HWND previous = c.active;
     if (hwnd && !c.windows.find(hwnd)) return previous;
     if (previous == hwnd) return previous;
@@ -46,8 +46,8 @@ HWND activate(HWND hwnd) {
 }
 
 void activateNext(HWND leaving) {
-    for (HWND h : core().windows.zOrder()) {
-        Window* o = core().windows.find(h);
+    for (HWND h : userState().windows.zOrder()) {
+        Window* o = userState().windows.find(h);
         if (h != leaving && o->visible && o->state != ShowState::Minimized) {
             activate(h);
             return;
@@ -57,17 +57,17 @@ void activateNext(HWND leaving) {
 }
 
 void sendFirstSizeMove(HWND hwnd) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w || w->sizeMoveSent) return;
     w->sizeMoveSent = true;
     deliver(hwnd, WM_SIZE, sizeKindOf(w->state), MAKELPARAM(w->client.width(), w->client.height()));
-    w = core().windows.find(hwnd);
+    w = userState().windows.find(hwnd);
     if (!w) return;
     deliver(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
 }
 
 void setVisible(HWND hwnd, bool visible, bool activateIt) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w) return;
     if (w->visible != visible) {
         w->visible = visible;
@@ -83,16 +83,16 @@ void setVisible(HWND hwnd, bool visible, bool activateIt) {
         }
         markDirty(*w);
         deliver(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
-        w = core().windows.find(hwnd);
+        w = userState().windows.find(hwnd);
         if (!w) return;
-        if (!visible && core().active == hwnd) activateNext(hwnd);
+        if (!visible && userState().active == hwnd) activateNext(hwnd);
     }
     if (visible && activateIt) activate(hwnd);
     if (visible) sendFirstSizeMove(hwnd);
 }
 
 void setState(HWND hwnd, ShowState state, bool activateIt) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w) return;
     ShowState was = w->state;
     bool wasVisible = w->visible;
@@ -100,7 +100,7 @@ void setState(HWND hwnd, ShowState state, bool activateIt) {
         Rect target;
         if (state == ShowState::Maximized) {
             target = maximizedRect(*w);
-            w = core().windows.find(hwnd);
+            w = userState().windows.find(hwnd);
             if (!w) return;
         } else if (state == ShowState::Minimized) {
             w->restoreToMaximized = (was == ShowState::Maximized);
@@ -121,7 +121,7 @@ void setState(HWND hwnd, ShowState state, bool activateIt) {
             invalidateAll(*w, true);
         }
         if (!setOuter(hwnd, target, sizeKindOf(state), w->sizeMoveSent)) return;
-        w = core().windows.find(hwnd);
+        w = userState().windows.find(hwnd);
         if (!w) return;
         // Every change of state repaints the whole window.
         w->surface.clear();
@@ -129,7 +129,7 @@ void setState(HWND hwnd, ShowState state, bool activateIt) {
     }
     if (state == ShowState::Minimized) {
         if (!wasVisible) setVisible(hwnd, true, false);
-        if (core().active == hwnd && !activateIt) activateNext(hwnd);
+        if (userState().active == hwnd && !activateIt) activateNext(hwnd);
         else if (activateIt) activate(hwnd);
         sendFirstSizeMove(hwnd);
     } else {

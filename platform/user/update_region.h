@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat::user {
 

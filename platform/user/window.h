@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "gdi/surface.h"
 #include "user/update_region.h"
 #include "windows.h"

@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "user/monitors.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 using namespace plat;
 using namespace plat::user;
@@ -12,7 +12,7 @@ namespace {
 
 const WindowClass* findClass(LPCSTR name) {
     if (!name) return nullptr;
-    for (const auto& c : core().classes)
+    for (const auto& c : userState().classes)
         if (strcasecmp(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
@@ -34,7 +34,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     c->icon = wc->hIcon;
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
-    core().classes.push_back(std::move(c));
+    userState().classes.push_back(std::move(c));
     return TRUE;
 }
 
@@ -42,7 +42,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
                     int nWidth, int nHeight, HWND, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
     const WindowClass* cls = findClass(lpClassName);
     if (!cls) return nullptr;
-    UserState& c = core();
+    UserState& c = userState();
     Window& w = c.windows.create();
     HWND hwnd = w.hwnd;
     w.cls = cls;
@@ -62,7 +62,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     if (isDefault(nHeight)) size.height = screen.height * 3 / 4;
 
     MINMAXINFO mmi = queryMinMax(w);
-    if (!core().windows.find(hwnd)) return nullptr;
+    if (!userState().windows.find(hwnd)) return nullptr;
     size.width = std::clamp(size.width, 0, std::max(0, static_cast<int>(mmi.ptMaxTrackSize.x)));
     size.height = std::clamp(size.height, 0, std::max(0, static_cast<int>(mmi.ptMaxTrackSize.y)));
 
@@ -102,18 +102,18 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!core().windows.find(hwnd)) return nullptr;
+    if (!userState().windows.find(hwnd)) return nullptr;
     if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!core().windows.find(hwnd)) return nullptr;
+    if (!userState().windows.find(hwnd)) return nullptr;
     if (wantVisible) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-    UserState& c = core();
+    UserState& c = userState();
     Window* w = c.windows.find(hWnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
@@ -140,10 +140,10 @@ BOOL DestroyWindow(HWND hWnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd) { return core().windows.find(hWnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hWnd) { return userState().windows.find(hWnd) ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return FALSE;
     BOOL wasVisible = w->visible ? TRUE : FALSE;
     switch (nCmdShow) {
@@ -182,7 +182,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    UserState& c = core();
+    UserState& c = userState();
     Window* w = c.windows.find(hWnd);
     if (!w) return FALSE;
     if (!(uFlags & SWP_NOZORDER)) {
@@ -225,17 +225,17 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 }
 
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (w && lpRect) *lpRect = w->outer.toRECT();
 }
 
 void GetClientRect(HWND hWnd, LPRECT lpRect) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (w && lpRect) *lpRect = RECT{0, 0, w->client.width(), w->client.height()};
 }
 
 LONG GetWindowLong(HWND hWnd, int nIndex) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return 0;
     switch (nIndex) {
         case GWL_STYLE: return static_cast<LONG>(w->style);
@@ -246,7 +246,7 @@ LONG GetWindowLong(HWND hWnd, int nIndex) {
 }
 
 LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     if (!w) return 0;
     LONG old = GetWindowLong(hWnd, nIndex);
     constexpr DWORD kStateBits = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
@@ -258,7 +258,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
             break;
         case GWL_EXSTYLE:
             w->exStyle = static_cast<DWORD>(dwNewLong);
-            core().windows.restack(hWnd);
+            userState().windows.restack(hWnd);
             markDirty(*w);
             break;
         case GWL_ID: w->id = dwNewLong; break;
@@ -268,32 +268,32 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
 }
 
 BOOL IsIconic(HWND hWnd) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     return w && w->state == ShowState::Minimized ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hWnd) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     return w && w->state == ShowState::Maximized ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hWnd) {
-    Window* w = core().windows.find(hWnd);
+    Window* w = userState().windows.find(hWnd);
     return w && w->visible ? TRUE : FALSE;
 }
 
-HWND GetActiveWindow(void) { return core().active; }
+HWND GetActiveWindow(void) { return userState().active; }
 
 HWND SetActiveWindow(HWND hWnd) {
-    if (!core().windows.find(hWnd)) return nullptr;
+    if (!userState().windows.find(hWnd)) return nullptr;
     return activate(hWnd);
 }
 
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
     if (!lpEnumFunc) return FALSE;
-    std::vector<HWND> snapshot = core().windows.zOrder();
+    std::vector<HWND> snapshot = userState().windows.zOrder();
     for (HWND h : snapshot) {
-        if (!core().windows.find(h)) continue;
+        if (!userState().windows.find(h)) continue;
         if (!lpEnumFunc(h, lParam)) return FALSE;
     }
     return TRUE;

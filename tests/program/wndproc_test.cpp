@@ -13,7 +13,7 @@
 #include "../../commands/commands.h"
 #include "../../shell/shell.h"
 #include "../../state/appstate.h"
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 

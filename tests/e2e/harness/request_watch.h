@@ -15,7 +15,7 @@ namespace xh {
 
 class RequestWatch {
 public:
-    // Watches the client that owns `window` for the core request `opcode`
+    // Watches the client that owns `window` for USER request `opcode`
     // (XCB_GRAB_POINTER, say) from now on.
     RequestWatch(const std::string& display, xcb_window_t window, std::uint8_t opcode);
     ~RequestWatch();

@@ -407,7 +407,7 @@ DialogView testDialog() {
     return v;
 }
 
-// Runs `steps` with the test dialog open and returns the commands the core
+// Runs `steps` with the test dialog open and returns the commands USER
 // would take from the desktop, in order, until the steps run out.
 struct DialogRun {
     std::vector<unsigned> commands;

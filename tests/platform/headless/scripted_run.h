@@ -1,5 +1,5 @@
 // A headless desktop driven by a scenario text, with no program: the tests
-// take the events the steps make, as the core would.
+// take the events the steps make, as USER would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct ScriptedRun {
           driver(scenario, desktop, ::testing::TempDir()) {
         desktop.setAnswerer(&driver);
     }
-    // Waits for the next event as the core does.
+    // Waits for the next event as USER does.
     plat::Event take() {
         plat::Event e;
         EXPECT_TRUE(desktop.nextEvent(e, true));

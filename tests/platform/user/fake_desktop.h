@@ -1,5 +1,5 @@
 // A scripted desktop for the USER tests: events come from a list the test
-// fills, the clock moves only when the test says, and every call the core
+// fills, the clock moves only when the test says, and every call USER
 // makes is recorded.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 #include "res/resources.h"
 #include "windows.h"
 

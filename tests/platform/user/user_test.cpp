@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "fake_desktop.h"
 #include "gdi/dc.h"
 #include "windows.h"

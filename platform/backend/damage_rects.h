@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 
 namespace plat {
 

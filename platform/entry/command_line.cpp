@@ -1,9 +1,9 @@
-#include "core/command_line.h"
+#include "entry/command_line.h"
 
 #include <string>
 #include <string_view>
 
-#include "core/version.h"
+#include "entry/version.h"
 #include "kernel/profile_path.h"
 
 namespace plat {

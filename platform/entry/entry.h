@@ -1,7 +1,7 @@
 // Starting the program on a desktop.
 #pragma once
 
-#include "core/backend.h"
+#include "backend/backend.h"
 
 namespace plat {
 

@@ -1,8 +1,8 @@
 // What a backend reads of the window model. The backend interface
-// (core/backend.h) only names the window that changed; a backend asks here
+// (backend/backend.h) only names the window that changed; a backend asks here
 // what the window now is when it brings the desktop up to date, and what it
 // needs to route input (which window is where, which is active, whether a
-// modal loop runs). USER answers (user/core.cpp) from its own state, so the
+// modal loop runs). USER answers (user/user_state.cpp) from its own state, so the
 // answers are always current; a view is a copy, except its surface, which
 // points at the window's own pixels and lives as long as the window.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backend.h"
+#include "backend/backend.h"
 
 namespace plat {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model_view.h"
+#include "backend/model_view.h"
 #include "res/resources.h"
 #include "user/message_queue.h"
 #include "user/modal.h"
@@ -89,8 +89,8 @@ struct UserState {
     bool exitPosted = false;  // WM_CLOSE went to every window for a signal
 };
 
-UserState& core();
-inline void touch() { ++core().serial; }
+UserState& userState();
+inline void touch() { ++userState().serial; }
 
 // ---- Metrics -------------------------------------------------------------
 constexpr int kIconSize = 32;
@@ -143,7 +143,7 @@ void handleEvent(const Event& e);
 // Keeps the button state that the events tell (every loop that takes
 // events calls it, also for events it otherwise drops).
 void noteButtons(const Event& e);
-// Moves every event the backend has into core().input without waiting;
+// Moves every event the backend has into userState().input without waiting;
 // with `wait`, first waits for one when there is none. True if any came.
 bool pumpEvents(bool wait);
 // Turns queued input into messages until one is posted or none is left.
@@ -168,7 +168,7 @@ const CursorImage* cursorFromHandle(HCURSOR h);
 // A modal menu, dialog or message box takes the clicks made while it is up,
 // so a click after it never pairs with one before it into a double-click.
 // ModalScope (user/modal.h) does it when a modal call ends.
-inline void forgetClicks() { core().lastClick.valid = false; }
+inline void forgetClicks() { userState().lastClick.valid = false; }
 
 // ---- Modal loops (move_loop.cpp) -----------------------------------------
 // The window follows the pointer: while the left button is held when

@@ -1,19 +1,19 @@
 // The USER state, message delivery and what backends read of the model.
 #include "res/resources.h"
-#include "user/user_core.h"
+#include "user/user_state.h"
 
 namespace plat::user {
 
-UserState& core() {
+UserState& userState() {
     static UserState instance;
     return instance;
 }
 
 LRESULT deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     if (!w || !w->proc) return 0;
     touch();
-    if (msg == WM_PAINT) ++core().counters.paintMessages;
+    if (msg == WM_PAINT) ++userState().counters.paintMessages;
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
@@ -48,27 +48,27 @@ void markDirty(const Window& w) {
     backend().windowDirty(w.hwnd);
 }
 
-// ---- core/model_view.h ---------------------------------------------------
+// ---- backend/model_view.h ---------------------------------------------------
 
-std::vector<HWND> zOrder() { return core().windows.zOrder(); }
+std::vector<HWND> zOrder() { return userState().windows.zOrder(); }
 
 WindowView view(HWND hwnd) {
-    Window* w = core().windows.find(hwnd);
+    Window* w = userState().windows.find(hwnd);
     return w ? makeView(*w) : WindowView{};
 }
 
 HWND windowAt(Point screen) {
-    for (HWND h : core().windows.zOrder()) {
-        Window* w = core().windows.find(h);
+    for (HWND h : userState().windows.zOrder()) {
+        Window* w = userState().windows.find(h);
         if (w->visible && w->outer.contains(screen)) return h;
     }
     return nullptr;
 }
 
-HWND activeWindow() { return core().active; }
+HWND activeWindow() { return userState().active; }
 
-bool inModalLoop() { return core().modalDepth > 0; }
+bool inModalLoop() { return userState().modalDepth > 0; }
 
-const Counters& counters() { return core().counters; }
+const Counters& counters() { return userState().counters; }
 
 }  // namespace plat::user

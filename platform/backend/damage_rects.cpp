@@ -1,4 +1,4 @@
-#include "core/damage_rects.h"
+#include "backend/damage_rects.h"
 
 namespace plat {
 

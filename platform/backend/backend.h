@@ -1,12 +1,12 @@
-// The interface between the platform core (USER, GDI, KERNEL, COMMDLG) and a
+// The interface between the platform modules (USER, GDI, KERNEL, COMMDLG) and a
 // desktop: the headless virtual desktop used by tests, or the real X11
-// desktop through Qt. The core owns the window model and decides geometry;
+// desktop through Qt. USER owns the window model and decides geometry;
 // the backend shows windows, reports input and answers modal UI.
 //
 // USER calls the backend (and COMMDLG, for the colour dialog). About windows
 // USER says no more than which window to look at again (created, destroyed,
 // dirty, a damaged rectangle of its surface); the backend reads what the
-// window now is from the model (core/model_view.h) when it brings the
+// window now is from the model (backend/model_view.h) when it brings the
 // desktop up to date. Modal UI and dialogs are calls with their arguments,
 // answered before they return.
 #pragma once
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
+#include "backend/geometry.h"
 #include "win/types.h"
 
 namespace plat {
@@ -30,7 +30,7 @@ enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class ShowState { Normal, Minimized, Maximized };
 
-// Input and desktop events, from the backend to the core.
+// Input and desktop events, from the backend to USER.
 struct Event {
     enum class Type {
         ButtonPress,    // button pressed at `screen`, over `hwnd` (null: not ours)
@@ -60,7 +60,7 @@ struct Event {
     std::uint32_t time = 0;  // milliseconds, the backend's clock
 };
 
-// A modal dialog box, laid out in pixels by the core from its template.
+// A modal dialog box, laid out in pixels by USER from its template.
 struct DialogControlView {
     int kind = 0;  // DialogControl::Kind as an int
     int id = -1;
@@ -121,7 +121,7 @@ public:
     // Milliseconds, monotonic.
     virtual std::uint32_t now() = 0;
 
-    // ---- Windows (the core calls these after it changed its model) ----
+    // ---- Windows (USER calls these after it changed its model) ----
     // A top-level window was created (hidden so far) or is gone.
     virtual void windowCreated(HWND hwnd) = 0;
     virtual void windowDestroyed(HWND hwnd) = 0;
@@ -144,7 +144,7 @@ public:
     virtual void grabPointer(HWND hwnd) = 0;
     virtual void releasePointer() = 0;
     // A waiting nextEvent() should return no later than `timeMs` (now()'s
-    // clock), so that a deferred action of the core runs on time. A virtual
+    // clock), so that a deferred action of USER runs on time. A virtual
     // desktop whose clock moves only by its script may ignore it.
     virtual void requestWake(std::uint32_t timeMs) { (void)timeMs; }
     // Work the user does not see (a settings flush) is due at `timeMs`: a
@@ -164,7 +164,7 @@ public:
     virtual bool chooseColor(HWND owner, ColorRequest& request) = 0;
     // A modal dialog box opens or closes. While it is open the backend shows
     // it above its owner and reports what the user does in it as
-    // Event::DialogCommand; the core runs the modal loop.
+    // Event::DialogCommand; USER runs the modal loop.
     virtual void dialogOpened(const DialogView& view) { (void)view; }
     virtual void dialogClosed(HWND hwnd) { (void)hwnd; }
 };
