@@ -33,11 +33,13 @@ HDC OpenDC(Surface& surface, std::vector<Rect> clip) {
     return makeHandle<HDC>(registry().table.add(std::move(dc)));
 }
 
-Rect CloseDC(HDC hdc) {
+Rect CloseDC(HDC hdc, std::vector<Rect>* parts) {
     DCRegistry& r = registry();
     DeviceContext* dc = findDC(hdc);
+    if (parts) parts->clear();
     if (!dc) return {};
     const Rect dirty = dc->painter.dirty();
+    if (parts) *parts = dc->painter.dirtyParts().rects();
     r.closedPixels += dc->painter.pixelsWritten();
     select(dc->pen, -1);
     select(dc->brush, -1);

@@ -16,9 +16,10 @@ namespace plat::gdi {
 HDC OpenDC(Surface& surface, std::vector<Rect> clip = {});
 
 // Ends the device context. Returns the bounding box of every pixel it
-// changed, empty when it drew nothing. Objects still selected are merely
+// changed, empty when it drew nothing, and puts the same pixels in a few
+// pieces into `parts` when given. Objects still selected are merely
 // deselected; they stay alive until DeleteObject.
-Rect CloseDC(HDC hdc);
+Rect CloseDC(HDC hdc, std::vector<Rect>* parts = nullptr);
 
 // True while hdc is an open device context.
 bool IsOpenDC(HDC hdc);

@@ -53,6 +53,19 @@ Rect frameBox(const Rect& box, const PenData& pen) {
     return {box.left + w / 2, box.top + w / 2, box.right - (w - 1) / 2, box.bottom - (w - 1) / 2};
 }
 
+// A filled figure in the box (left, top, right, bottom) with the context's
+// pen and brush: `draw` paints it in the box the pen's frame gives, unless
+// that box is empty.
+template <typename Draw>
+BOOL drawFigure(HDC hdc, int left, int top, int right, int bottom, Draw draw) {
+    DeviceContext* dc = plat::gdi::findDC(hdc);
+    if (!dc) return FALSE;
+    const PenData& pen = penOf(*dc);
+    const Rect box = frameBox(figureBox(left, top, right, bottom), pen);
+    if (!box.empty()) draw(*dc, box, pen, brushOf(*dc));
+    return TRUE;
+}
+
 }  // namespace
 
 HGDIOBJ GetStockObject(int fnObject) { return plat::gdi::stockObject(fnObject); }
@@ -71,29 +84,22 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
 BOOL DeleteObject(HGDIOBJ hObject) { return plat::gdi::deleteObject(hObject) ? TRUE : FALSE; }
 
 BOOL Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect) {
-    DeviceContext* dc = plat::gdi::findDC(hdc);
-    if (!dc) return FALSE;
-    const PenData& pen = penOf(*dc);
-    const BrushData& brush = brushOf(*dc);
-    const Rect box = frameBox(figureBox(nLeftRect, nTopRect, nRightRect, nBottomRect), pen);
-    if (box.empty()) return TRUE;
-    if (brush.draws()) dc->painter.fillEllipseInside(box, Surface::fromColorref(brush.color));
-    if (pen.draws()) dc->painter.strokeEllipse(box, penWidth(pen), Surface::fromColorref(pen.color));
-    return TRUE;
+    return drawFigure(hdc, nLeftRect, nTopRect, nRightRect, nBottomRect,
+                      [](DeviceContext& dc, const Rect& box, const PenData& pen, const BrushData& brush) {
+                          if (brush.draws()) dc.painter.fillEllipseInside(box, Surface::fromColorref(brush.color));
+                          if (pen.draws())
+                              dc.painter.strokeEllipse(box, penWidth(pen), Surface::fromColorref(pen.color));
+                      });
 }
 
 BOOL Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect) {
-    DeviceContext* dc = plat::gdi::findDC(hdc);
-    if (!dc) return FALSE;
-    const PenData& pen = penOf(*dc);
-    const BrushData& brush = brushOf(*dc);
-    const Rect box = frameBox(figureBox(nLeftRect, nTopRect, nRightRect, nBottomRect), pen);
-    if (box.empty()) return TRUE;
-    if (brush.draws())
-        dc->painter.fillRect({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
-                             Surface::fromColorref(brush.color));
-    if (pen.draws()) dc->painter.strokeRect(box, penWidth(pen), Surface::fromColorref(pen.color));
-    return TRUE;
+    return drawFigure(hdc, nLeftRect, nTopRect, nRightRect, nBottomRect,
+                      [](DeviceContext& dc, const Rect& box, const PenData& pen, const BrushData& brush) {
+                          if (brush.draws())
+                              dc.painter.fillRect({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+                                                  Surface::fromColorref(brush.color));
+                          if (pen.draws()) dc.painter.strokeRect(box, penWidth(pen), Surface::fromColorref(pen.color));
+                      });
 }
 
 BOOL Arc(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect, int nXStartArc, int nYStartArc,

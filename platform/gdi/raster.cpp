@@ -22,7 +22,7 @@ void Painter::fillSpan(int y, int x0, int x1, std::uint32_t color) {
     clip_.clipSpan(y, x0, x1, [&](int a, int b) {
         std::fill(row + a, row + b, color);
         written_ += b - a;
-        dirty_ = dirty_.united({a, y, b, y + 1});
+        dirty_.add({a, y, b, y + 1});
     });
 }
 

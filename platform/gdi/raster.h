@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/damage_rects.h"
 #include "core/geometry.h"
 #include "gdi/clip_region.h"
 #include "gdi/shapes.h"
@@ -42,7 +43,9 @@ public:
     void fillRuns(const std::vector<Run>& runs, std::uint32_t color);
 
     // Bounding box of every pixel written so far; empty if none.
-    Rect dirty() const { return dirty_; }
+    Rect dirty() const { return dirty_.bounds(); }
+    // The same pixels in a few pieces, one for each place drawn on apart.
+    const DamageRects& dirtyParts() const { return dirty_; }
     long long pixelsWritten() const { return written_; }
 
 private:
@@ -52,7 +55,7 @@ private:
 
     Surface& surface_;
     ClipRegion clip_;
-    Rect dirty_;
+    DamageRects dirty_;
     long long written_ = 0;
 };
 

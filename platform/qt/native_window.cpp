@@ -15,7 +15,15 @@
 
 namespace plat::qt {
 
-NativeWindow::NativeWindow(HWND hwnd, Listener& listener) : hwnd_(hwnd), listener_(listener), store_(this) {
+namespace {
+xcb_connection_t* qtConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+}  // namespace
+
+NativeWindow::NativeWindow(HWND hwnd, Listener& listener)
+    : hwnd_(hwnd), listener_(listener), store_(this), connection_(qtConnection()) {
     setSurfaceType(QSurface::RasterSurface);
 }
 
@@ -27,8 +35,7 @@ void NativeWindow::requestTranslucent() {
 
 bool NativeWindow::translucent() {
     if (depth_ == 0) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        xcb_connection_t* c = connection_;
         xcb_get_geometry_reply_t* g = c ? xcb_get_geometry_reply(c, xcb_get_geometry(c, xid()), nullptr) : nullptr;
         depth_ = g ? g->depth : 24;
         std::free(g);
@@ -40,8 +47,7 @@ void NativeWindow::present(const Rect& dirty) {
     if (!surface_ || held_ || !isExposed() || dirty.empty()) return;
     Rect area = dirty.intersected(surface_->bounds());
     if (area.empty()) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && upload_.fits(x11->connection(), xid())) {
+    if (connection_ && upload_.fits(connection_, xid())) {
         upload_.put(*surface_, area);
         return;
     }

@@ -58,6 +58,7 @@ private:
     void presentThroughQt(const Rect& area);
 
     QBackingStore store_;
+    xcb_connection_t* connection_;  // Qt's X connection, asked for once
     PixelUpload upload_;
     const Surface* surface_ = nullptr;
     bool held_ = false;

@@ -106,7 +106,7 @@ void QtDesktop::windowDirty(HWND hwnd) {
 void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    it->second.damage = it->second.damage.united(rect);
+    it->second.damage.add(rect);
 }
 
 void QtDesktop::checkWindowManager() {

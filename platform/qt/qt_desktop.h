@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/backend.h"
+#include "core/damage_rects.h"
 #include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"
@@ -70,7 +71,7 @@ private:
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
         bool dirty = true;  // the core's model changed since the last apply
-        Rect damage;        // client device pixels to present
+        DamageRects damage; // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
         MapSequence map;

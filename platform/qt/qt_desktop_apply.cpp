@@ -18,8 +18,9 @@ void QtDesktop::sync() {
     for (auto& [hwnd, s] : windows_) {
         if (!s.dirty) {
             // Only pixels changed (what a tick drew): no need to look at the rest.
-            if (!s.damage.empty()) present(s);
-            any = any || !s.damage.empty();
+            bool drawn = !s.damage.empty();
+            if (drawn) present(s);
+            any = any || drawn;
             continue;
         }
         if (!any) checkWindowManager();
@@ -105,14 +106,14 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.map.mapping(awaitFrame, now());
     }
     bool framing = s.map.framing(x11_, xid, now());
-    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage, kind);
+    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind);
     w.hold(framing);
     if (showing) w.setVisible(true);
     if (framing) {
         s.dirty = true;  // shaped and painted once framed
         return;
     }
-    w.present(s.damage);
+    w.present(s.damage.bounds());
     s.damage = {};
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
 }
@@ -126,9 +127,11 @@ WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
 void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
-        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage, shapeKind(w));
-        // A pupil moved in each eye: the see-through gap between them stays behind.
-        for (const Rect& part : s.shape.paintedParts(s.damage)) w.present(part);
+        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds(), shapeKind(w));
+        // A pupil moved in each eye: each goes on its own, the see-through
+        // gap between them stays behind.
+        for (const Rect& area : s.damage.rects())
+            for (const Rect& part : s.shape.paintedParts(area)) w.present(part);
     }
     s.damage = {};
 }

@@ -16,6 +16,10 @@ namespace plat::qt {
 namespace {
 constexpr std::size_t kEventSize = 32;
 constexpr std::uint8_t kFromServer = 0;         // recorded category of device events
+// While nobody listens the bells are read only every so many reads: they
+// have done their work once the server sent them, and a read costs a
+// system call. A read before listening again takes them all.
+constexpr unsigned kBellReadEvery = 8;
 
 // The server sends what it recorded only when it sends anything to anyone,
 // or when a kilobyte of it waits. So that a motion is told at once, a
@@ -154,7 +158,7 @@ RecordPointer::~RecordPointer() {
 void RecordPointer::read() {
     if (broken_) return;
     // The bells are dropped; the recorded blocks say where the pointer went.
-    drainEvents(bell_);
+    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) dropBells();
     xcb_generic_error_t* error = nullptr;
     void* reply = nullptr;
     while (xcb_poll_for_reply(data_, sequence_, &reply, &error) && reply) {
@@ -184,7 +188,13 @@ std::vector<ButtonChange> RecordPointer::takeNews() {
     return out;
 }
 
+void RecordPointer::dropBells() {
+    drainEvents(bell_);
+    readsSinceBell_ = 0;
+}
+
 void RecordPointer::listen(bool on) {
+    if (on && !listening_ && !broken_) dropBells();  // or they would wake the loop at once
     listening_ = on;
     if (broken_) return;
     if (notifier_->isEnabled() != on) notifier_->setEnabled(on);

@@ -69,6 +69,7 @@ public:
 private:
     RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* bell,
                   std::uint32_t context, unsigned sequence, const PointerState& start);
+    void dropBells();
 
     xcb_connection_t* control_;
     xcb_connection_t* data_;  // the recorded events
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<QSocketNotifier> bellNotifier_;
     bool listening_ = true;
     bool broken_ = false;
+    unsigned readsSinceBell_ = 0;
 
     PointerState state_;
     bool news_ = false;

@@ -9,12 +9,14 @@ namespace {
 std::map<HDC, HWND>& openDCs() { return core().openDCs; }
 
 void finishDC(HWND hwnd, HDC hdc) {
-    Rect dirty = gdi::CloseDC(hdc);
+    std::vector<Rect> parts;
+    Rect dirty = gdi::CloseDC(hdc, &parts);
     openDCs().erase(hdc);
     Window* w = core().windows.find(hwnd);
     if (!w || dirty.empty()) return;
     touch();
-    backend().surfaceDamaged(hwnd, dirty);
+    // Piece by piece: two places drawn on apart are shown as two.
+    for (const Rect& part : parts) backend().surfaceDamaged(hwnd, part);
 }
 }  // namespace
 

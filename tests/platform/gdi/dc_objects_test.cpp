@@ -132,6 +132,57 @@ TEST(DirtyBox, IsTheBoundingBoxOfWhatWasDrawn) {
     EXPECT_TRUE(CloseDC(clippedAway.hdc).empty());
 }
 
+// Every painted pixel lies in one of `parts`.
+bool covered(const Surface& s, const std::vector<Rect>& parts) {
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            if (s.pixel(x, y) == Surface::kTransparent) continue;
+            bool in = false;
+            for (const Rect& r : parts) in = in || r.contains({x, y});
+            if (!in) return false;
+        }
+    return true;
+}
+
+TEST(DirtyBox, PlacesDrawnApartArePiecesOfTheirOwn) {
+    // Two pupils, each drawn where it was and where it goes: one piece each.
+    Canvas c(100, 30);
+    c.useColor(kRed);
+    Ellipse(c.hdc, 5, 5, 15, 15);
+    Ellipse(c.hdc, 7, 6, 17, 16);
+    Ellipse(c.hdc, 70, 5, 80, 15);
+    Ellipse(c.hdc, 72, 6, 82, 16);
+    std::vector<Rect> parts;
+    EXPECT_EQ(CloseDC(c.hdc, &parts), (Rect{5, 5, 82, 16}));
+    EXPECT_EQ(parts, (std::vector<Rect>{{5, 5, 17, 16}, {70, 5, 82, 16}}));
+    EXPECT_TRUE(covered(c.surface, parts));
+
+    // Scattered pixels beyond a handful of pieces: the pieces stay few
+    // (the first ones become one box) and still hold every pixel.
+    Canvas dots(100, 100);
+    for (int i = 0; i < 6; ++i) SetPixel(dots.hdc, i * 19, i * 19, kRed);
+    EXPECT_EQ(CloseDC(dots.hdc, &parts), (Rect{0, 0, 96, 96}));
+    EXPECT_LE(parts.size(), 4u);
+    EXPECT_GE(parts.size(), 1u);
+    EXPECT_TRUE(covered(dots.surface, parts));
+
+    // A shape that reaches back towards an earlier piece joins it.
+    Canvas joining(60, 20);
+    SetPixel(joining.hdc, 2, 2, kRed);
+    SetPixel(joining.hdc, 40, 2, kRed);
+    joining.useColor(kRed);
+    Rectangle(joining.hdc, 5, 1, 38, 4);
+    EXPECT_EQ(CloseDC(joining.hdc, &parts), (Rect{2, 1, 41, 4}));
+    EXPECT_TRUE(covered(joining.surface, parts));
+    EXPECT_EQ(parts, (std::vector<Rect>{{2, 1, 41, 4}}));
+
+    // Nothing drawn: no pieces.
+    Canvas untouched(10, 10);
+    parts = {Rect{0, 0, 1, 1}};
+    EXPECT_TRUE(CloseDC(untouched.hdc, &parts).empty());
+    EXPECT_TRUE(parts.empty());
+}
+
 TEST(DeviceContext, OpenCloseAndCounters) {
     Surface s(10, 10);
     const int open = OpenDCCount();
