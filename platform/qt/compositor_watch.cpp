@@ -8,14 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> owned(T* reply) {
-    return {reply, &std::free};
-}
-
 int screenIndex(const X11& x11) {
     int i = 0;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x11.connection())); it.rem; xcb_screen_next(&it), ++i)
@@ -41,7 +38,7 @@ CompositorWatch::CompositorWatch(X11& x11, std::function<void()> changed) : chan
 
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (ext && ext->present) {
-        auto version = owned(xcb_xfixes_query_version_reply(
+        auto version = ownReply(xcb_xfixes_query_version_reply(
             c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
         if (version) {
             xfixesEvent_ = ext->first_event;
@@ -52,7 +49,7 @@ CompositorWatch::CompositorWatch(X11& x11, std::function<void()> changed) : chan
         }
     }
     // Asked after selecting the events, so that no change falls between.
-    auto owner = owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
+    auto owner = ownReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
     present_ = owner && owner->owner != XCB_WINDOW_NONE;
     if (xfixesEvent_) qGuiApp->installNativeEventFilter(this);
 }

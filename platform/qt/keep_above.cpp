@@ -6,14 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> reply(T* r) {
-    return {r, &std::free};
-}
-
 bool overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -36,7 +33,7 @@ void KeepAbove::set(xcb_window_t window, bool topmost) {
     if (!watched_.insert(window).second) return;
     // Added to the events the toolkit selected.
     xcb_connection_t* c = x11_.connection();
-    auto a = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    auto a = ownReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!a) return;
     std::uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
@@ -63,14 +60,14 @@ bool KeepAbove::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
 bool KeepAbove::coveredByAnother(xcb_window_t top) {
     xcb_connection_t* c = x11_.connection();
     auto mine = x11_.rootGeometry(top);
-    auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_.root()), nullptr));
+    auto tree = ownReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_.root()), nullptr));
     if (!mine || !tree) return false;
     xcb_window_t* kids = xcb_query_tree_children(tree.get());
     int n = xcb_query_tree_children_length(tree.get());
     int i = 0;
     while (i < n && kids[i] != top) ++i;
     for (++i; i < n; ++i) {  // bottom to top: the ones above ours
-        auto a = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
+        auto a = ownReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
         if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE || a->override_redirect) continue;
         auto g = x11_.rootGeometry(kids[i]);
         if (g && overlap(*g, *mine)) return true;

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <memory>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
 // How long a manager may take to let go of a withdrawn window, or to frame
 // a mapped one, before the window goes on without it.
 constexpr std::uint32_t kManagerAnswerMs = 1000;
-
-bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 }  // namespace
 
 void MapSequence::withdrawn(std::uint32_t now) {
@@ -39,8 +39,7 @@ void MapSequence::mapping(bool awaitFrame, std::uint32_t now) {
 bool MapSequence::framing(X11& x11, xcb_window_t window, std::uint32_t now) {
     if (phase_ != Phase::Framing) return false;
     xcb_connection_t* c = x11.connection();
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     bool framed = tree && tree->parent != x11.root();
     if (framed || due(now, until_)) {
         phase_ = Phase::Idle;

@@ -5,13 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
         for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
@@ -41,8 +39,8 @@ bool PixelUpload::fits(xcb_connection_t* c, xcb_window_t window) {
 
     auto gcookie = xcb_get_geometry(c, window);
     auto acookie = xcb_get_window_attributes(c, window);
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> g(xcb_get_geometry_reply(c, gcookie, nullptr));
-    std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
+    XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, gcookie, nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(c, acookie, nullptr));
     if (!g || !a) return false;
     const xcb_setup_t* setup = xcb_get_setup(c);

@@ -11,17 +11,13 @@
 #include <memory>
 #include <utility>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
 constexpr int kWarpPollMs = 100;  // with raw events only warps need a poll
 constexpr std::uint32_t kSnapshotLifeMs = 4;
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-
-bool due(std::uint32_t now, std::uint32_t at) { return static_cast<std::int32_t>(now - at) >= 0; }
 
 // RAVIREDA_NO_RECORD=1 (anything but empty or 0) takes the raw events or the poll instead.
 bool recordRefused() {
@@ -87,28 +83,19 @@ bool PointerWatch::selectRawEvents() {
     xinputOpcode_ = ext->major_opcode;
     // XInput 2 events travel as generic events: no Generic Event Extension, no raw events.
     static const char kGeneric[] = "Generic Event Extension";
-    std::unique_ptr<xcb_query_extension_reply_t, FreeReply> generic(xcb_query_extension_reply(
+    XcbReply<xcb_query_extension_reply_t> generic(xcb_query_extension_reply(
         c, xcb_query_extension(c, sizeof kGeneric - 1, kGeneric), nullptr));
     if (!generic || !generic->present) return false;
     // Qt has announced its XInput version on this connection already;
     // asking for a later one keeps it and tells which it is.
-    std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr));
     if (!version || version->major_version < 2) return false;
     // From 2.1 on raw events come while another program holds a grab too,
     // so the pointer's last answer holds until one comes.
     rawDuringGrabs_ = version->major_version > 2 || version->minor_version >= 1;
 
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t bits;
-    } mask;
-    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    mask.head.mask_len = 1;
-    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, x11_.root(), 1, &mask.head));
+    xcb_generic_error_t* error = xcb_request_check(c, selectRawPointerEvents(c, x11_.root()));
     if (error) {
         std::free(error);
         return false;
@@ -118,7 +105,7 @@ bool PointerWatch::selectRawEvents() {
 
 PointerWatch::Snapshot PointerWatch::query() {
     xcb_connection_t* c = x11_.connection();
-    std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> r(
+    XcbReply<xcb_query_pointer_reply_t> r(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_.root()), nullptr));
     if (r) {
         cached_.position = {r->root_x, r->root_y};
@@ -151,7 +138,7 @@ HWND PointerWatch::windowUnder(const Snapshot& s) {
     // in; the server leaves out the see-through parts of shaped windows.
     for (int depth = 0; w && depth < 8; ++depth) {
         if (HWND h = windowOf_(w)) return h;
-        std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> r(
+        XcbReply<xcb_query_pointer_reply_t> r(
             xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr));
         if (!r) break;
         w = r->child;
@@ -283,7 +270,7 @@ void PointerWatch::grab(HWND hwnd, xcb_window_t window) {
 void PointerWatch::tryGrab() {
     if (!grabHwnd_ || grabHeld_ || !grabWindow_) return;
     xcb_connection_t* c = x11_.connection();
-    std::unique_ptr<xcb_grab_pointer_reply_t, FreeReply> r(xcb_grab_pointer_reply(
+    XcbReply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
         c,
         xcb_grab_pointer(c, 0, grabWindow_,
                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |

@@ -2,6 +2,11 @@
 // native Qt windows shaped to their painted pixels, reports the pointer
 // anywhere on the screen and what the window manager does, and runs the
 // modal UI with Qt Widgets. Needs a QApplication on the xcb platform.
+// Its members live in qt_desktop.cpp (the face, windows made and gone, what
+// the native windows report, the pointer), qt_desktop_apply.cpp (the model
+// applied to the native windows), qt_desktop_wait.cpp (the wait of the idle
+// loop) and qt_desktop_modal.cpp (the modal UI); each window's terms with
+// the window manager are a WmReconciliation.
 #pragma once
 
 #include <QTimer>
@@ -23,12 +28,14 @@
 #include "qt/native_window.h"
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
+#include "qt/qt_helpers.h"
 #include "qt/window_shape.h"
+#include "qt/wm_reconciliation.h"
 #include "qt/x11.h"
 
 namespace plat::qt {
 
-class QtDesktop final : public Backend, public NativeWindow::Listener {
+class QtDesktop final : public Backend, public NativeWindow::Listener, public WmReconciliation::Desktop {
 public:
     QtDesktop();
     ~QtDesktop() override;
@@ -59,38 +66,16 @@ public:
     void dialogClosed(HWND hwnd) override;
 
 private:
-    // What the desktop shows of one window, and what it last asked of the
-    // window manager (whose answers come back later).
+    // What the desktop shows of one window, and its terms with the window manager.
     struct Shown {
         std::unique_ptr<NativeWindow> native;
         WindowShape shape;
-        bool dirty = true;                // USER's model changed since the last apply
-        DamageRects damage;               // client device pixels to present
+        bool dirty = true;  // USER's model changed since the last apply
+        DamageRects damage; // client device pixels to present
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
-        std::optional<Rect> client;       // the client rectangle last asked for or reported
-        std::uint32_t settleUntil = 0;    // window manager answers before this may be stale
-        bool settling = false;
-        bool checkGeometry = false;
-        Qt::WindowState askedState = Qt::WindowNoState;
-        bool stateSettling = false;
-        std::uint32_t stateSettleUntil = 0;
-        std::optional<ShowState> reportedState;  // told USER, which has not taken it yet
-        std::uint32_t reportedAt = 0;
-        // A rectangle the window manager gave, not yet told to USER: it
-        // is told once it holds a moment (a window being reparented passes
-        // through places it never stays at).
-        std::optional<Rect> unconfirmed;
-        std::uint32_t unconfirmedSince = 0;
-        std::uint32_t confirmAt = 0;
-        bool placedAgain = false;  // asked once more where the manager put it elsewhere
         MapSequence map;
-        bool bringBack = false;  // the window manager iconified what the program shows
-        // Withdrawn and mapped again: once on the screen, activated again
-        // (it was the active window) or raised.
-        enum class Remapped { No, Activate, Raise } remapped = Remapped::No;
-        std::uint32_t remapRetryAt = 0;  // asked to activate: asked again then, if not active
-        std::uint32_t remapUntil = 0;
+        WmReconciliation wm;
     };
 
     // NativeWindow::Listener
@@ -98,6 +83,16 @@ private:
     void nativeKey(HWND hwnd, int virtualKey, bool down) override;
     void nativeGeometryChanged(HWND hwnd) override;
     void nativeStateChanged(HWND hwnd, Qt::WindowStates states) override;
+
+    // WmReconciliation::Desktop
+    X11& x11() override { return x11_; }
+    xcb_window_t wmWindow() override { return wmWindow_; }
+    FrameExtentsCache& frames() override { return frames_; }
+    FrameExtents frameOf(const WindowView& view) override;
+    std::vector<Monitor> monitorsNow() override { return monitors(); }
+    std::uint32_t clock() override { return now(); }
+    void tell(const Event& event) override { push(event); }
+    void placeClientsAgain() override;
 
     // Applies USER's model to the screen: the net result of everything
     // since the last call, so a window hidden and shown again within one
@@ -107,12 +102,8 @@ private:
     // Puts the changed pixels on the screen; nothing else changed.
     void present(Shown& s);
     WindowShape::Kind shapeKind(NativeWindow& w);
-    void setClient(Shown& s, const Rect& client);
+    // Lets each window's reconciliation look at what the window manager did, when due.
     void checkGeometries();
-    void checkGeometry(HWND hwnd, Shown& s);
-    // Tells USER the outer rectangles it has, so that it places the
-    // client areas for frames that turned out other than expected.
-    void placeClientsAgain();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
     void pump(bool wait, int timeoutMs);
     bool take(Event& event);
@@ -143,7 +134,7 @@ private:
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
     xcb_window_t wmWindow_ = 0;  // the window manager's check window
-    std::optional<std::uint32_t> wmCheckedAt_;
+    Deadline wmRecheck_;         // when it is asked again which window manager runs
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
 

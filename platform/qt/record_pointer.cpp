@@ -9,13 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-
 constexpr std::size_t kEventSize = 32;
 constexpr std::uint8_t kFromServer = 0;         // recorded category of device events
 // While nobody listens the bells are read only every so many reads: they
@@ -43,25 +41,17 @@ xcb_connection_t* connectBell() {
     xcb_window_t root = it.data->root;
 
     static const char kGeneric[] = "Generic Event Extension";
-    std::unique_ptr<xcb_query_extension_reply_t, FreeReply> generic(
+    XcbReply<xcb_query_extension_reply_t> generic(
         xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kGeneric - 1, kGeneric), nullptr));
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
-    std::unique_ptr<xcb_input_xi_query_version_reply_t, FreeReply> version;
+    XcbReply<xcb_input_xi_query_version_reply_t> version;
     if (generic && generic->present && xinput && xinput->present)
         version.reset(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2) {
         xcb_disconnect(c);
         return nullptr;
     }
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t bits;
-    } raw;
-    raw.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    raw.head.mask_len = 1;
-    raw.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 1, &raw.head));
+    xcb_generic_error_t* error = xcb_request_check(c, selectRawPointerEvents(c, root));
     std::uint32_t mask = XCB_EVENT_MASK_POINTER_MOTION;
     if (!error) error = xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask));
     if (error) {
@@ -108,7 +98,7 @@ bool applyDeviceEvents(const std::uint8_t* data, std::size_t length, PointerStat
 std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, const PointerState& start) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(control, &xcb_record_id);
     if (!ext || !ext->present) return nullptr;
-    std::unique_ptr<xcb_record_query_version_reply_t, FreeReply> version(
+    XcbReply<xcb_record_query_version_reply_t> version(
         xcb_record_query_version_reply(control, xcb_record_query_version(control, 1, 13), nullptr));
     if (!version) return nullptr;
 
@@ -172,7 +162,7 @@ void RecordPointer::read() {
     xcb_generic_error_t* error = nullptr;
     void* reply = nullptr;
     while (xcb_poll_for_reply(data_, sequence_, &reply, &error) && reply) {
-        std::unique_ptr<xcb_record_enable_context_reply_t, FreeReply> r(
+        XcbReply<xcb_record_enable_context_reply_t> r(
             static_cast<xcb_record_enable_context_reply_t*>(reply));
         reply = nullptr;
         if (r->category != kFromServer) continue;

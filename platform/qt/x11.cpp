@@ -6,17 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "qt/qt_helpers.h"
+
 namespace plat::qt {
 
 namespace {
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* r) {
-    return Reply<T>(r, &std::free);
-}
-
 int screenNumber() {
     int screen = 0;
     const char* display = std::getenv("DISPLAY");
@@ -46,7 +40,7 @@ X11::X11() {
 xcb_atom_t X11::atom(const char* name) {
     auto found = atoms_.find(name);
     if (found != atoms_.end()) return found->second;
-    auto r = reply(xcb_intern_atom_reply(
+    auto r = ownReply(xcb_intern_atom_reply(
         conn_, xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     atoms_[name] = a;
@@ -55,7 +49,7 @@ xcb_atom_t X11::atom(const char* name) {
 
 std::vector<std::uint32_t> X11::property32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     std::vector<std::uint32_t> values;
-    auto r = reply(xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 1024),
+    auto r = ownReply(xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 1024),
                                           nullptr));
     if (!r || r->format != 32 || r->type != type) return values;
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
@@ -64,7 +58,7 @@ std::vector<std::uint32_t> X11::property32(xcb_window_t window, xcb_atom_t prope
 }
 
 Size X11::rootSize() {
-    auto r = reply(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, root_), nullptr));
+    auto r = ownReply(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, root_), nullptr));
     if (!r) return {screen_->width_in_pixels, screen_->height_in_pixels};
     return {r->width, r->height};
 }
@@ -72,15 +66,15 @@ Size X11::rootSize() {
 std::optional<Rect> X11::rootGeometry(xcb_window_t window) {
     auto geometryCookie = xcb_get_geometry(conn_, window);
     auto originCookie = xcb_translate_coordinates(conn_, window, root_, 0, 0);
-    auto g = reply(xcb_get_geometry_reply(conn_, geometryCookie, nullptr));
-    auto o = reply(xcb_translate_coordinates_reply(conn_, originCookie, nullptr));
+    auto g = ownReply(xcb_get_geometry_reply(conn_, geometryCookie, nullptr));
+    auto o = ownReply(xcb_translate_coordinates_reply(conn_, originCookie, nullptr));
     if (!g || !o) return std::nullopt;
     return Rect::fromSize({o->dst_x, o->dst_y}, {g->width, g->height});
 }
 
 xcb_window_t X11::topLevel(xcb_window_t window) {
     for (int depth = 0; depth < 8; ++depth) {
-        auto tree = reply(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr));
+        auto tree = ownReply(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr));
         if (!tree || tree->parent == root_ || tree->parent == XCB_NONE) return window;
         window = tree->parent;
     }
@@ -90,7 +84,7 @@ xcb_window_t X11::topLevel(xcb_window_t window) {
 std::optional<Rect> X11::topLevelGeometry(xcb_window_t window) { return rootGeometry(topLevel(window)); }
 
 bool X11::viewable(xcb_window_t window) {
-    auto r = reply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr));
+    auto r = ownReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr));
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 

@@ -1,0 +1,90 @@
+#include "qt/qt_desktop.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace plat::qt {
+
+namespace {
+// Qt's events are looked at without waiting at most this often.
+constexpr std::uint64_t kPumpGapNs = 1000000;
+}  // namespace
+
+// ---- The wait of the idle loop ------------------------------------------------
+
+void QtDesktop::push(const Event& e) {
+    // One pending motion is enough: the position is the pointer's latest.
+    if (e.type == Event::Type::Motion && !events_.empty() && events_.back().type == Event::Type::Motion &&
+        events_.back().hwnd == e.hwnd) {
+        events_.back() = e;
+        return;
+    }
+    events_.push_back(e);
+}
+
+bool QtDesktop::take(Event& e) {
+    if (events_.empty()) return false;
+    e = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+int QtDesktop::waitTimeout(std::uint32_t t) {
+    int timeout = pointer_->msUntilDue(t);  // -1: no limit
+    if (wakeAt_) shortenWait(timeout, t, *wakeAt_);
+    for (const auto& [hwnd, s] : windows_) {
+        s.wm.shortenWait(timeout, t);
+        if (auto at = s.map.deadline()) shortenWait(timeout, t, *at);
+    }
+    return timeout;
+}
+
+void QtDesktop::pump(bool wait, int timeoutMs) {
+    std::uint64_t t = steadyNs();
+    if (wait) {
+        if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wakeTimer_.stop();
+        // What another thread posted woke the loop, which left it for the next look.
+        QCoreApplication::sendPostedEvents();
+        pumpedNs_ = steadyNs();
+    } else if (t - pumpedNs_ >= kPumpGapNs) {
+        // The program asks again and again while it draws a frame: Qt is
+        // looked at once, what came meanwhile waits for the next look.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumpedNs_ = t;
+    }
+    pointer_->deliver();
+}
+
+bool QtDesktop::nextEvent(Event& e, bool wait) {
+    sync();
+    pump(false, 0);
+    checkGeometries();
+    if (take(e)) return true;
+    if (!wait) return false;
+    for (;;) {
+        std::uint32_t t = now();
+        if (wakeAt_ && due(t, *wakeAt_)) {
+            wakeAt_.reset();
+            return false;
+        }
+        pointer_->pollIfDue(t);
+        // Posted since the last look: taken now, the wait would only hold it.
+        QCoreApplication::sendPostedEvents();
+        pointer_->deliver();
+        if (take(e)) return true;
+        pump(true, waitTimeout(now()));
+        checkGeometries();
+        if (take(e)) return true;
+        // A window the window manager iconified again is shown at once.
+        sync();
+    }
+}
+
+void QtDesktop::requestWake(std::uint32_t timeMs) {
+    if (!wakeAt_ || static_cast<std::int32_t>(timeMs - *wakeAt_) < 0) wakeAt_ = timeMs;
+}
+
+}  // namespace plat::qt

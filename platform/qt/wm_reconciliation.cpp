@@ -1,0 +1,238 @@
+#include "qt/wm_reconciliation.h"
+
+#include "qt/device_pixels.h"
+#include "qt/map_sequence.h"
+
+namespace plat::qt {
+
+namespace {
+// How long an answer of the window manager may take before what the X
+// server says is taken as the user's doing rather than a stale echo.
+constexpr std::uint32_t kSettleMs = 1000;
+// A new rectangle from the window manager is told to USER when it is
+// read again unchanged this much later, or when it has kept changing this
+// long (a drag of the frame).
+constexpr std::uint32_t kConfirmMs = 30;
+constexpr std::uint32_t kConfirmAnywayMs = 150;
+// How long a window mapped anew is kept active, and how often that is checked.
+constexpr std::uint32_t kReactivateMs = 500;
+constexpr std::uint32_t kRetryActivateMs = 50;
+
+Rect outerOf(const Rect& client, const FrameExtents& f) {
+    return {client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+}
+}  // namespace
+
+void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t now) {
+    if (client_ && *client_ == client) return;
+    placedAgain_ = false;
+    w.setGeometry(toLogical(client));
+    client_ = client;
+    settle_.set(now + kSettleMs);
+}
+
+void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
+    askedState_ = state;
+    stateSettle_.set(now + kSettleMs);
+    w.setWindowStates(state);
+}
+
+void WmReconciliation::mapping(bool wm, bool maximized, std::uint32_t now) {
+    if (!wm) return;
+    placedAgain_ = false;
+    if (remapped_ == Remapped::No) return;
+    // Mapped again: what the window manager says before it has taken the
+    // window in again is stale (a maximized window is not yet).
+    if (maximized) {
+        askedState_ = Qt::WindowMaximized;
+        stateSettle_.set(now + kSettleMs);
+    } else {
+        settle_.set(now + kSettleMs);
+    }
+}
+
+bool WmReconciliation::wantsLook(std::uint32_t now) const {
+    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now);
+}
+
+void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
+    settle_.shortenWait(timeoutMs, now);
+    stateSettle_.shortenWait(timeoutMs, now);
+    confirm_.shortenWait(timeoutMs, now);
+    remapRetry_.shortenWait(timeoutMs, now);
+}
+
+void WmReconciliation::forgetUnconfirmed() {
+    unconfirmed_.reset();
+    confirm_.clear();
+    confirmAnyway_.clear();
+}
+
+bool WmReconciliation::check(Desktop& d, HWND hwnd, NativeWindow& w) {
+    look_ = false;
+    if (!w.isVisible()) return false;
+    X11& x11 = d.x11();
+    std::optional<Rect> actual = x11.rootGeometry(w.xid());
+    if (!actual) return false;
+    std::uint32_t t = d.clock();
+    WindowView v = user::view(hwnd);
+
+    // What the window manager says about the state.
+    bool iconic = false, maximized = false, managed = true;
+    if (d.wmWindow()) {
+        auto wmState = x11.property32(w.xid(), x11.atom("WM_STATE"), x11.atom("WM_STATE"));
+        managed = !wmState.empty();
+        iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
+        xcb_atom_t vert = x11.atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        xcb_atom_t horz = x11.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        // fvwm says it with the spelling of an early draft of the hints.
+        xcb_atom_t horiz = x11.atom("_NET_WM_STATE_MAXIMIZED_HORIZ");
+        bool v1 = false, h1 = false;
+        for (std::uint32_t a : x11.property32(w.xid(), x11.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+            v1 = v1 || a == vert;
+            h1 = h1 || a == horz || a == horiz;
+        }
+        maximized = v1 && h1;
+        // fvwm maximizes without saying so: a window resized to fill a
+        // monitor's work area exactly is taken as maximized.
+        if (!maximized && !iconic && actual->size() != v.client.size() && v.state != ShowState::Minimized) {
+            Rect outer = outerOf(*actual, d.frameOf(v));
+            for (const Monitor& m : d.monitorsNow()) maximized = maximized || outer == m.work;
+        }
+    }
+    if (remapped_ != Remapped::No && managed && !iconic && x11.viewable(w.xid())) {
+        // Mapped anew, it is where a new window goes: below the active one
+        // under some managers. The user's window comes back on top, and
+        // active if it was; for a moment it is made active again whenever
+        // the manager still hands the focus on (icewm gives it to another
+        // window a little after the map).
+        bool done = remapped_ == Remapped::Raise;
+        if (done) {
+            w.raise();
+        } else {
+            if (!remapRetry_.pending()) remapUntil_.set(t + kReactivateMs);
+            done = remapUntil_.due(t);
+            auto active = x11.property32(x11.root(), x11.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+            if (!done && (active.empty() || active[0] != w.xid())) askToActivate(x11, w.xid());
+            remapRetry_.set(t + kRetryActivateMs);
+        }
+        if (done) {
+            remapped_ = Remapped::No;
+            remapRetry_.clear();
+            remapUntil_.clear();
+        }
+    }
+    ShowState wmSays = iconic ? ShowState::Minimized : maximized ? ShowState::Maximized : ShowState::Normal;
+    // Our own small window is the minimized one: the window manager shows it normal.
+    bool newState = d.wmWindow() && wmSays != v.state &&
+                    !(v.state == ShowState::Minimized && wmSays == ShowState::Normal);
+
+    // Answers to our own requests may lag; wait for the latest one.
+    if (stateSettle_.pending()) {
+        // Until the window manager has taken the window in, _NET_WM_STATE
+        // is what Qt wrote before the map.
+        bool met = managed && !iconic && (maximized == (askedState_ == Qt::WindowMaximized)) &&
+                   x11.viewable(w.xid());
+        if (!met && stateSettle_.ahead(t)) return false;
+        stateSettle_.clear();
+    }
+    if (settle_.pending()) {
+        bool met = client_ && *actual == *client_;
+        // A state the window manager gave while our move is on its way is
+        // told at once: the next paint would otherwise undo an iconify.
+        if (met || settle_.due(t)) {
+            settle_.clear();
+            // A manager may put a window elsewhere than asked as it takes it
+            // in (fvwm puts a client with static gravity lower): asked once
+            // more, from where it really is, before its place is taken as
+            // the user's.
+            if (!met && client_ && !placedAgain_ && actual->size() == client_->size() &&
+                v.state == ShowState::Normal && x11.viewable(w.xid())) {
+                placedAgain_ = true;
+                w.setGeometry(toLogical(*client_));
+                settle_.set(t + kSettleMs);
+                return false;
+            }
+        } else if (!newState) {
+            return false;
+        }
+    }
+
+    if (reportedState_) {
+        if (v.state != *reportedState_ && reportedUntil_.ahead(t)) {
+            look_ = true;  // looked at again once USER took it
+            return false;
+        }
+        bool refused = v.state != *reportedState_;
+        reportedState_.reset();
+        reportedUntil_.clear();
+        if (refused) {
+            // The program kept its state: the window manager is told again.
+            bringBack_ = iconic;
+            return true;
+        }
+    }
+
+    if (d.wmWindow()) {
+        if (iconic && v.state == ShowState::Minimized) {
+            // Iconified by the window manager: our own small window stands
+            // for the minimized window, so it comes back.
+            bringBack_ = true;
+            return true;
+        }
+        if (newState) {
+            Event e;
+            e.type = Event::Type::StateChanged;
+            e.hwnd = hwnd;
+            e.state = wmSays;
+            e.time = t;
+            d.tell(e);
+            // The geometry follows the new state: looked at again then.
+            reportedState_ = wmSays;
+            reportedUntil_.set(t + kSettleMs);
+            look_ = true;
+            return false;
+        }
+        if (iconic) return false;
+        bool learnt = v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
+                                                                : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
+        if (learnt) {
+            // The frame is not what the windows were placed for (some
+            // managers tell it only once a window is mapped): the outer
+            // rectangles stay where USER has them, the clients move.
+            d.placeClientsAgain();
+            return false;
+        }
+    }
+
+    if (*actual == v.client) {
+        client_ = *actual;
+        forgetUnconfirmed();
+        return false;
+    }
+    // Not yet (or no longer) on the screen: its place means nothing.
+    if (!x11.viewable(w.xid())) {
+        forgetUnconfirmed();
+        return false;
+    }
+    bool confirmed = unconfirmed_ && *unconfirmed_ == *actual && confirm_.due(t);
+    bool overdue = unconfirmed_ && confirmAnyway_.due(t);
+    if (!confirmed && !overdue) {
+        if (!unconfirmed_) confirmAnyway_.set(t + kConfirmAnywayMs);
+        if (!unconfirmed_ || *unconfirmed_ != *actual) confirm_.set(t + kConfirmMs);
+        unconfirmed_ = *actual;
+        return false;
+    }
+    forgetUnconfirmed();
+    FrameExtents f = v.state == ShowState::Minimized ? FrameExtents{} : d.frameOf(v);
+    Event e;
+    e.type = Event::Type::Configure;
+    e.hwnd = hwnd;
+    e.outer = outerOf(*actual, f);
+    e.time = t;
+    client_ = *actual;
+    d.tell(e);
+    return false;
+}
+
+}  // namespace plat::qt
