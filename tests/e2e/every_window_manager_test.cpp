@@ -174,14 +174,21 @@ protected:
         }
     }
 
-    // Right-click on the eyes, then Exit from the menu.
+    // Right-click on the eyes, then Exit from the menu once it takes keys
+    // (it grabs the keyboard a moment after it shows: a key before that
+    // goes to the window with the focus).
     bool exitFromMenu(xh::RaviredaRun& run, xcb_window_t w) {
         xh::XRect client = clientArea(w);
         x().moveTo({client.x + client.width / 4, client.y + client.height / 2});
+        x().watchKeyboardGrab();
         x().click(3);
-        bool menu = xh::XProbe::waitFor([&] { return !x().popups().empty(); }, kWait);
+        bool menu = xh::XProbe::waitFor([&] { return !x().popups().empty() && x().keyboardGrabbed(); }, kWait);
         if (menu) x().key(kKeyX);
-        return menu && exitsWithZero(run);
+        bool exited = menu && exitsWithZero(run);
+        // Still running, it would keep the next start from showing its
+        // eyes: that check is about the next start only.
+        if (!exited) run.process().stop();
+        return exited;
     }
 
     int stackIndex(xcb_window_t w) {

@@ -131,20 +131,29 @@ protected:
         return top && top->height > clientArea(w).height;
     }
 
+    // Whether the window manager holds the window maximized (a window it
+    // takes in anew passes through the size of a maximized one first).
+    bool managerMaximized(xcb_window_t w) {
+        auto state = x().netWmState(w);
+        auto has = [&](const char* name) { return std::find(state.begin(), state.end(), name) != state.end(); };
+        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+
     // The window shows framed or bare, maximized (covering most of the
-    // screen) or not, painted and see-through where it does not cover the
-    // screen, and without a bounding shape. (What the settings say is the
-    // matrix test's business.)
+    // screen, and so for the manager) or not, painted and see-through where
+    // it does not cover the screen, and without a bounding shape. (What the
+    // settings say is the matrix test's business.)
     bool shows(xcb_window_t w, bool frame, bool maximized) {
         return xh::XProbe::waitFor(
             [&] {
                 xh::XRect c = clientArea(w);
-                bool covers = c.width >= x().screenWidth() * 9 / 10 && c.height >= x().screenHeight() * 8 / 10;
+                bool isMaximized = c.width >= x().screenWidth() * 9 / 10 &&
+                                   c.height >= x().screenHeight() * 8 / 10 && managerMaximized(w);
                 xh::Pixels px = grabClient(w);
-                bool painted = covers ? px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 8 &&
-                                            xh::readEye(px, 1).eyeball > px.width * px.height / 8
-                                      : seeThrough(px);
-                return framed(w) == frame && covers == maximized && painted && !x().shapeRectangles(w).has_value();
+                bool painted = isMaximized ? px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 8 &&
+                                                 xh::readEye(px, 1).eyeball > px.width * px.height / 8
+                                           : seeThrough(px);
+                return framed(w) == frame && isMaximized == maximized && painted && !x().shapeRectangles(w).has_value();
             },
             kWait);
     }
@@ -152,7 +161,8 @@ protected:
     std::string describe(xcb_window_t w) {
         std::ostringstream os;
         os << "client " << clientArea(w) << ", top-level " << x().geometry(x().topLevelOf(w)).value_or(xh::XRect{})
-           << ", TYPE=" << settings()["TYPE"] << (seeThrough(grabClient(w)) ? "" : ", not see-through")
+           << (managerMaximized(w) ? ", maximized for the manager" : "") << ", TYPE=" << settings()["TYPE"]
+           << (seeThrough(grabClient(w)) ? "" : ", not see-through")
            << (x().shapeRectangles(w) ? ", bounding shape" : "");
         return os.str();
     }

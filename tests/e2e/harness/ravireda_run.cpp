@@ -29,6 +29,11 @@ RaviredaRun::RaviredaRun(const std::string& binary, const XSession& session, con
                        {"QT_SCALE_FACTOR", ""},
                        {"QT_ACCESSIBILITY", "0"},
                        {"NO_AT_BRIDGE", "1"},
+                       // Nothing answers there: Qt's accessibility bridge
+                       // would otherwise have a session bus launched at the
+                       // first activation (dbus-launch), and the program waits
+                       // for it; stopped with the test, that bus stays behind.
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + session.dir() + "/no-session-bus"},
                        // Qt keeps caches alive to the end; a leak report would change the exit code.
                        {"ASAN_OPTIONS", "detect_leaks=0"}};
     for (const auto& [k, v] : extra) env[k] = v;

@@ -135,7 +135,10 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
                        {"XDG_STATE_HOME", home + "/.local/state"},
                        {"XDG_RUNTIME_DIR", runtime},
                        {"GSETTINGS_BACKEND", "memory"},
-                       {"DBUS_SESSION_BUS_ADDRESS", ""},
+                       // No bus but the one dbus-run-session starts: a
+                       // program without one would have a bus launched for
+                       // it, which outlives the test when it is stopped.
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-session-bus"},
                        {"SESSION_MANAGER", ""},
                        {"WAYLAND_DISPLAY", ""},
                        {"XDG_SESSION_TYPE", ""},

@@ -383,8 +383,12 @@ xcb_window_t XProbe::focus() {
 void XProbe::watchKeyboardGrab() {
     readEvents();
     keyboardGrabbed_ = false;
-    xcb_window_t f = focus();
-    selectInput(f == XCB_NONE || f == XCB_INPUT_FOCUS_POINTER_ROOT ? root_ : f, XCB_EVENT_MASK_FOCUS_CHANGE);
+    // Every window, not only the one with the focus now: a click that
+    // opens a menu may move the focus (a click-to-focus manager) before
+    // the menu grabs the keyboard.
+    std::vector<xcb_window_t> all{root_};
+    collectClients(root_, 0, all);
+    for (xcb_window_t w : all) selectInput(w, XCB_EVENT_MASK_FOCUS_CHANGE);
     sync();
 }
 

@@ -141,8 +141,9 @@ public:
     // The window with the keyboard focus (0 for none, 1 for PointerRoot).
     xcb_window_t focus();
     // From now on notes when a client grabs the keyboard, as a menu does
-    // once it takes keys: the server tells the window with the focus (or
-    // the root) with a FocusOut of mode Grab.
+    // once it takes keys: the server tells the window that had the focus
+    // (or the root) with a FocusOut of mode Grab. Every window there is
+    // now is watched.
     void watchKeyboardGrab();
     // Whether the keyboard was grabbed since watchKeyboardGrab and is not
     // released yet.
