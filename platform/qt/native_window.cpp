@@ -1,5 +1,6 @@
 #include "qt/native_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -97,6 +99,12 @@ bool NativeWindow::event(QEvent* e) {
             return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
+            // A menu takes the keyboard a moment after it shows; a key
+            // that reached the window meanwhile is the menu's.
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                QCoreApplication::sendEvent(menu, e);
+                return true;
+            }
             auto* k = static_cast<QKeyEvent*>(e);
             if (int vk = virtualKey(k->key())) listener_.nativeKey(hwnd_, vk, e->type() == QEvent::KeyPress);
             return true;

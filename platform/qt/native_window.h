@@ -1,6 +1,7 @@
 // One top-level window of the program on the X server: a native Qt window
 // that shows the window's surface and tells its owner what the window
-// manager and the user did to it.
+// manager and the user did to it. A key it gets while one of the
+// toolkit's menus is open goes to that menu.
 #pragma once
 
 #include <QBackingStore>

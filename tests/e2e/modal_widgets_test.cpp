@@ -1,6 +1,7 @@
-// The dialog boxes and the colour dialog of the X11 desktop as widgets, on
-// Qt's offscreen platform (no X server needed): what each key and button
-// reports, where the controls sit, and which colour the dialog answers.
+// The dialog boxes, the colour dialog and the menu of the X11 desktop as
+// widgets, on Qt's offscreen platform (no X server needed): what each key
+// and button reports, where the controls sit, which colour the dialog
+// answers, and where a key goes while a menu is open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include "qt/modal_ui.h"
+#include "qt/native_window.h"
 #include "qt/qt_color_dialog.h"
 #include "qt/qt_dialog_box.h"
 #include "res/resources.h"
@@ -351,6 +354,55 @@ TEST(ColorDialog, TheBasicColoursAreAllDifferentAndHoldBlackAndWhite) {
     }
     EXPECT_EQ(kBasicColors[basic(0, 7)], 0xFFFFFFu);
     EXPECT_EQ(kBasicColors[basic(5, 7)], 0x000000u);
+}
+
+namespace {
+struct KeyRecorder : NativeWindow::Listener {
+    void nativeClose(HWND) override {}
+    void nativeKey(HWND, int virtualKey, bool down) override {
+        if (down) presses.push_back(virtualKey);
+    }
+    void nativeGeometryChanged(HWND) override {}
+    void nativeStateChanged(HWND, Qt::WindowStates) override {}
+    std::vector<int> presses;
+};
+}  // namespace
+
+// Before the menu holds the keyboard, a key reaches the window that has the
+// focus: one of ours hands it to the menu, which chooses by it.
+TEST(PopupMenu, AKeyThatReachesOurWindowWhileTheMenuIsOpenChoosesInTheMenu) {
+    KeyRecorder listener;
+    NativeWindow window(kDialog, listener);
+    window.setGeometry(100, 100, 200, 150);
+    window.show();
+    MenuTemplate menu;
+    for (auto [text, id] : {std::pair{"&Clear", 11u}, std::pair{"E&xit\t(X)", 12u}}) {
+        MenuItem item;
+        item.text = text;
+        item.id = id;
+        menu.items.push_back(item);
+    }
+    bool sent = false;
+    QTimer::singleShot(0, [&] {
+        sent = QApplication::activePopupWidget() != nullptr;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QCoreApplication::sendEvent(&window, &press);
+        QCoreApplication::sendEvent(&window, &release);
+    });
+    // Should the key be lost, the menu closes unchosen instead of waiting.
+    QTimer::singleShot(5000, [] {
+        if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    });
+    EXPECT_EQ(runPopupMenu(menu, QPoint(120, 120)), 12);
+    EXPECT_TRUE(sent) << "the menu was not open when the key came";
+    // (The release, once the menu is gone, is the window's again.)
+    EXPECT_TRUE(listener.presses.empty()) << "the program got the menu's key";
+
+    // With no menu open, the key is the program's.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_EQ(listener.presses, std::vector<int>{'X'});
 }
 
 int main(int argc, char** argv) {
