@@ -10,8 +10,11 @@ namespace plat::qt {
 
 namespace {
 // How long a manager may take to let go of a withdrawn window, or to frame
-// a mapped one, before the window goes on without it.
-constexpr std::uint32_t kManagerAnswerMs = 1000;
+// a mapped one, before the window goes on without it. A manager answers in
+// milliseconds, but on a loaded machine it may take over a second: a
+// window mapped again before the manager let go of it is then released
+// by the manager's late answer and stays on the screen without a frame.
+constexpr std::uint32_t kManagerAnswerMs = 3000;
 }  // namespace
 
 void MapSequence::withdrawn(std::uint32_t now) {

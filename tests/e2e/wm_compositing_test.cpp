@@ -141,10 +141,13 @@ protected:
 
     // The window shows framed or bare, maximized (covering most of the
     // screen, and so for the manager) or not, painted and see-through where
-    // it does not cover the screen, and without a bounding shape. (What the
-    // settings say is the matrix test's business.)
+    // it does not cover the screen, and without a bounding shape; and so
+    // for a second, as a user sees it before the next step (a window mapped
+    // anew passes through what it will be, and the program takes the
+    // manager's answers for a second after it asked). (What the settings
+    // say is the matrix test's business.)
     bool shows(xcb_window_t w, bool frame, bool maximized) {
-        return xh::XProbe::waitFor(
+        return xh::XProbe::settles(
             [&] {
                 xh::XRect c = clientArea(w);
                 bool isMaximized = c.width >= x().screenWidth() * 9 / 10 &&
@@ -155,7 +158,7 @@ protected:
                                            : seeThrough(px);
                 return framed(w) == frame && isMaximized == maximized && painted && !x().shapeRectangles(w).has_value();
             },
-            kWait);
+            1s, kWait);
     }
 
     std::string describe(xcb_window_t w) {

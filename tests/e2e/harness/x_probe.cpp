@@ -496,6 +496,18 @@ bool XProbe::holdsFor(const std::function<bool()>& holds, std::chrono::milliseco
     }
 }
 
+bool XProbe::settles(const std::function<bool()>& state, std::chrono::milliseconds hold,
+                     std::chrono::milliseconds timeout) {
+    auto since = std::chrono::steady_clock::now();
+    return waitFor(
+        [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (!state()) since = now;
+            return now - since >= hold;
+        },
+        timeout);
+}
+
 bool XProbe::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {

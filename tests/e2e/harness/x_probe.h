@@ -171,6 +171,10 @@ public:
     // what must not happen, `period` is the time the program is given to
     // do it anyway.
     static bool holdsFor(const std::function<bool()>& holds, std::chrono::milliseconds period);
+    // Waits until `state` has held all through `hold` (a window that has
+    // settled, as the user sees it before acting on it), checking every 20 ms.
+    static bool settles(const std::function<bool()>& state, std::chrono::milliseconds hold,
+                        std::chrono::milliseconds timeout);
 
 private:
     std::vector<std::uint32_t> property32(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
