@@ -29,7 +29,7 @@ run: build
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAVI_SANITIZE=ON -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 install: build
 	@DESTDIR="$(DESTDIR)" scripts/install install $(BUILD) "$(PREFIX)"
