@@ -32,6 +32,7 @@ QtDesktop::QtDesktop()
     wakeTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
+    toolkitButtons_ = std::make_unique<ToolkitButtons>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
         // Only a window on its way onto the screen waits for these.
         if (HWND hwnd = windowOf(window)) {

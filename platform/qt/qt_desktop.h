@@ -29,6 +29,7 @@
 #include "qt/pointer_watch.h"
 #include "qt/qt_dialog_box.h"
 #include "qt/qt_helpers.h"
+#include "qt/toolkit_buttons.h"
 #include "qt/window_shape.h"
 #include "qt/wm_reconciliation.h"
 #include "qt/x11.h"
@@ -123,6 +124,7 @@ private:
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
     std::unique_ptr<ManagerWatch> managerWatch_;
+    std::unique_ptr<ToolkitButtons> toolkitButtons_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;

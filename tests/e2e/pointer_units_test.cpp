@@ -1,14 +1,17 @@
-// What the recorded device events say about the pointer, and when the
-// pointer's news may be handed to the program (no X server needed).
+// What the recorded device events say about the pointer, when the
+// pointer's news may be handed to the program, and which of Qt's own
+// button events are dropped (no X server needed).
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstring>
 #include <vector>
 
 #include "qt/frame_pacing.h"
 #include "qt/record_pointer.h"
+#include "qt/toolkit_buttons.h"
 
 using plat::Point;
 using plat::qt::ButtonChange;
@@ -117,5 +120,58 @@ TEST(FramePacing, AMotionAfterAStillSpellGoesAtOnceAStreamOncePerRefresh) {
         EXPECT_NEAR(static_cast<double>(duration_cast<microseconds>(pacer.interval()).count()),
                     static_cast<double>(r.intervalUs), 1.0)
             << r.hz << " Hz";
+    }
+}
+
+// The program takes its buttons from the pointer watch: Qt's copies of a
+// press or release on one of its windows are dropped (one that Qt handles
+// once a menu is open closes the menu), nothing else is.
+TEST(ToolkitButtons, OnlyButtonEventsOnOurWindowsAreDropped) {
+    constexpr xcb_window_t kOurs = 0x1200007, kOther = 0x800003;
+    constexpr std::uint8_t kXInput = 131, kOtherExtension = 140;
+    auto core = [](std::uint8_t type, xcb_window_t window) {
+        xcb_button_press_event_t e{};
+        e.response_type = type;
+        e.event = window;
+        std::vector<std::uint8_t> bytes(sizeof e);
+        std::memcpy(bytes.data(), &e, sizeof e);
+        return bytes;
+    };
+    auto xi2 = [](std::uint8_t extension, std::uint16_t type, xcb_window_t window) {
+        xcb_input_button_press_event_t e{};
+        e.response_type = XCB_GE_GENERIC;
+        e.extension = extension;
+        e.event_type = type;
+        e.event = window;
+        e.root = 0x3b5;  // the root, where a grab's events may also name it
+        std::vector<std::uint8_t> bytes(sizeof e);
+        std::memcpy(bytes.data(), &e, sizeof e);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> event;
+        std::uint8_t opcode;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a press on our window", core(XCB_BUTTON_PRESS, kOurs), kXInput, true},
+        {"a release on our window", core(XCB_BUTTON_RELEASE, kOurs), kXInput, true},
+        {"a press sent by another client", core(XCB_BUTTON_PRESS | 0x80, kOurs), kXInput, true},
+        {"a press on another window (a menu, a dialog)", core(XCB_BUTTON_PRESS, kOther), kXInput, false},
+        {"a motion on our window", core(XCB_MOTION_NOTIFY, kOurs), kXInput, false},
+        {"a key on our window", core(XCB_KEY_PRESS, kOurs), kXInput, false},
+        {"an XInput 2 press on our window", xi2(kXInput, XCB_INPUT_BUTTON_PRESS, kOurs), kXInput, true},
+        {"an XInput 2 release on our window", xi2(kXInput, XCB_INPUT_BUTTON_RELEASE, kOurs), kXInput, true},
+        {"an XInput 2 press on another window", xi2(kXInput, XCB_INPUT_BUTTON_PRESS, kOther), kXInput, false},
+        {"an XInput 2 motion on our window", xi2(kXInput, XCB_INPUT_MOTION, kOurs), kXInput, false},
+        {"an XInput 2 raw press", xi2(kXInput, XCB_INPUT_RAW_BUTTON_PRESS, kOurs), kXInput, false},
+        {"another extension's generic event", xi2(kOtherExtension, XCB_INPUT_BUTTON_PRESS, kOurs), kXInput, false},
+        {"a generic event without XInput on the server", xi2(kXInput, XCB_INPUT_BUTTON_PRESS, kOurs), 0, false},
+    };
+    for (const Case& c : cases) {
+        auto* ev = reinterpret_cast<const xcb_generic_event_t*>(c.event.data());
+        EXPECT_EQ(plat::qt::isButtonEventOn(ev, c.opcode, [](xcb_window_t w) { return w == kOurs; }), c.dropped)
+            << c.what;
     }
 }
