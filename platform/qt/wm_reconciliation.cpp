@@ -78,11 +78,12 @@ bool WmReconciliation::check(Desktop& d, HWND hwnd, NativeWindow& w) {
     WindowView v = user::view(hwnd);
 
     // What the window manager says about the state.
-    bool iconic = false, maximized = false, managed = true;
+    bool iconic = false, maximized = false, managed = true, normal = true;
     if (d.wmWindow()) {
         auto wmState = x11.property32(w.xid(), x11.atom("WM_STATE"), x11.atom("WM_STATE"));
         managed = !wmState.empty();
         iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
+        normal = !wmState.empty() && wmState[0] == 1;  // NormalState
         xcb_atom_t vert = x11.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horz = x11.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
         // fvwm says it with the spelling of an early draft of the hints.
@@ -99,6 +100,15 @@ bool WmReconciliation::check(Desktop& d, HWND hwnd, NativeWindow& w) {
             Rect outer = outerOf(*actual, d.frameOf(v));
             for (const Monitor& m : d.monitorsNow()) maximized = maximized || outer == m.work;
         }
+    }
+    // A window the manager has not yet taken in (not in NormalState, or not
+    // yet on the screen) says nothing of the manager's answers: the wait for
+    // them starts once the manager has it. On a loaded machine it may take
+    // the window in after a wait begun at the request would have run out,
+    // and its answer (fvwm's 9 px) would pass for the user's doing.
+    if (d.wmWindow() && !iconic && !(normal && x11.viewable(w.xid()))) {
+        if (settle_.pending()) settle_.set(t + kSettleMs);
+        return false;
     }
     if (remapped_ != Remapped::No && managed && !iconic && x11.viewable(w.xid())) {
         // Mapped anew, it is where a new window goes: below the active one

@@ -161,13 +161,17 @@ TEST_P(MonitorsTest, DraggedOverTheSeamTheEyesFollowAndLookBackAtTheOtherMonitor
         x().moveBy(2, 0);
         return clientArea(w).x != before.x;
     })) << "the window does not follow the pointer";
+    // Caught up with the pointer once the window has stood still a while
+    // (two reads alike are not enough: a loaded program may pause longer).
     int last = -1;
-    ASSERT_TRUE(xh::XProbe::waitFor([&] {
-        int now = clientArea(w).x;
-        bool caughtUp = now == last;
-        last = now;
-        return caughtUp;
-    }));
+    ASSERT_TRUE(xh::XProbe::settles(
+        [&] {
+            int now = clientArea(w).x;
+            bool still = now == last;
+            last = now;
+            return still;
+        },
+        500ms, 10s));
     int grip = x().pointer().x - clientArea(w).x;
     for (int i = 0; i < 20; ++i) x().moveBy(20, 0);
     bool followed = xh::XProbe::waitFor([&] { return clientArea(w).x == x().pointer().x - grip; });
