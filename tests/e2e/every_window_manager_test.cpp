@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kKeyX = 'x';
+// The two colours of the other program's window under the eyes.
+constexpr std::uint32_t kBackdropA = 0xc0c0c0, kBackdropB = 0x909090;
 // The place every run starts from, the outer rectangle.
 const xh::XRect kSaved{300, 200, 360, 240};
 
@@ -94,6 +96,23 @@ protected:
                 xh::Pixels px = grabClient(w);
                 return px.width > 0 && xh::readEye(px, 0).eyeball > px.width * px.height / 20 &&
                        xh::readEye(px, 1).eyeball > px.width * px.height / 20;
+            },
+            kWait);
+    }
+
+    // The window beneath shows outside the eyes: in the corners of the
+    // client area and between the eyes.
+    bool seeThrough(xcb_window_t w) {
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                if (px.width < 8) return false;
+                for (xh::XPoint p : {xh::XPoint{2, 2}, {px.width - 3, 2}, {2, px.height - 3}, {px.width - 3, px.height - 3},
+                                     {px.width / 2, px.height / 2}}) {
+                    std::uint32_t c = px.at(p.x, p.y) & 0xFFFFFF;
+                    if (c != kBackdropA && c != kBackdropB) return false;
+                }
+                return true;
             },
             kWait);
     }
@@ -200,7 +219,7 @@ protected:
 
 TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     // One window of another program under the eyes, as on a real desktop.
-    x().createBackdrop({200, 120, 640, 480}, 0xc0c0c0, 0x909090, 16);
+    x().createBackdrop({200, 120, 640, 480}, kBackdropA, kBackdropB, 16);
 
     // ---- A framed start at the saved place, and what the user does to it.
     auto& first = startRavireda(savedAt(kSaved, 0));
@@ -211,9 +230,11 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     doubleClick(w, 0);
     check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2), describe(w));
     check("frame off shows the eyes", eyesShown(w));
+    check("frame off: see-through", seeThrough(w));
     doubleClick(w, 1);
     check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0), describe(w));
     check("frame on shows the eyes", eyesShown(w));
+    check("frame on: see-through", seeThrough(w));
 
     xh::XRect client = clientArea(w);
     xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};
@@ -250,6 +271,7 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     w = waitForEyes(third);
     ASSERT_NE(w, 0u) << third.output();
     check("starts frameless at the saved place", placedAt(w, dragged, false, 2), describe(w));
+    check("started frameless: see-through", seeThrough(w));
     check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());
 
     // ---- Kept on top.
