@@ -162,17 +162,16 @@ protected:
         x().requestIconify(w);
         xh::XRect icon;
         // The small eyes at their place, and still there a second later.
-        auto since = std::chrono::steady_clock::now();
-        bool small = xh::XProbe::waitFor(
+        bool small = xh::XProbe::settles(
             [&] {
                 xh::XRect now = clientArea(w);
                 bool shown = now.width == 32 && now.height == 32 && x().viewable(w) && !x().iconic(w) &&
                              settings()["TYPE"] == "1";
-                if (!shown || now != icon) since = std::chrono::steady_clock::now();
+                bool still = now == icon;
                 icon = now;
-                return shown && std::chrono::steady_clock::now() - since >= 1s;
+                return shown && still;
             },
-            kWait);
+            1s, kWait);
         check("minimize shows the small eyes and writes TYPE=1", small, describe(w));
         if (small) {
             auto pupilDx = [&] {
