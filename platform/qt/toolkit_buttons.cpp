@@ -19,26 +19,25 @@ ToolkitButtons::~ToolkitButtons() {
     if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-bool isButtonEventOn(const xcb_generic_event_t* event, std::uint8_t xinputOpcode,
-                     const std::function<bool(xcb_window_t)>& ours) {
+xcb_window_t buttonEventWindow(const xcb_generic_event_t* event, std::uint8_t xinputOpcode) {
     switch (event->response_type & 0x7f) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
-            return ours(reinterpret_cast<const xcb_button_press_event_t*>(event)->event);
+            return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
         case XCB_GE_GENERIC: {
             auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if (!xinputOpcode || ge->extension != xinputOpcode) return false;
-            if (ge->event_type != XCB_INPUT_BUTTON_PRESS && ge->event_type != XCB_INPUT_BUTTON_RELEASE) return false;
-            return ours(reinterpret_cast<const xcb_input_button_press_event_t*>(event)->event);
+            if (!xinputOpcode || ge->extension != xinputOpcode) return 0;
+            if (ge->event_type != XCB_INPUT_BUTTON_PRESS && ge->event_type != XCB_INPUT_BUTTON_RELEASE) return 0;
+            return reinterpret_cast<const xcb_input_button_press_event_t*>(event)->event;
         }
         default:
-            return false;
+            return 0;
     }
 }
 
 bool ToolkitButtons::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
-    return isButtonEventOn(static_cast<const xcb_generic_event_t*>(message), xinputOpcode_,
-                           [this](xcb_window_t w) { return windowOf_(w) != nullptr; });
+    xcb_window_t w = buttonEventWindow(static_cast<const xcb_generic_event_t*>(message), xinputOpcode_);
+    return w && windowOf_(w);
 }
 
 }  // namespace plat::qt

@@ -18,10 +18,9 @@
 
 namespace plat::qt {
 
-// Whether `event` is a core or XInput 2 (extension `xinputOpcode`, 0 for
-// none) button press or release on a window that `ours` names.
-bool isButtonEventOn(const xcb_generic_event_t* event, std::uint8_t xinputOpcode,
-                     const std::function<bool(xcb_window_t)>& ours);
+// The window of a core or XInput 2 (extension `xinputOpcode`, 0 for none)
+// button press or release; 0 for any other event.
+xcb_window_t buttonEventWindow(const xcb_generic_event_t* event, std::uint8_t xinputOpcode);
 
 class ToolkitButtons : public QAbstractNativeEventFilter {
 public:

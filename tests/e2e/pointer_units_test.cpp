@@ -171,7 +171,6 @@ TEST(ToolkitButtons, OnlyButtonEventsOnOurWindowsAreDropped) {
     };
     for (const Case& c : cases) {
         auto* ev = reinterpret_cast<const xcb_generic_event_t*>(c.event.data());
-        EXPECT_EQ(plat::qt::isButtonEventOn(ev, c.opcode, [](xcb_window_t w) { return w == kOurs; }), c.dropped)
-            << c.what;
+        EXPECT_EQ(plat::qt::buttonEventWindow(ev, c.opcode) == kOurs, c.dropped) << c.what;
     }
 }
