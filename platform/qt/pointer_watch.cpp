@@ -123,10 +123,28 @@ PointerWatch::Snapshot PointerWatch::snapshot() {
         Snapshot s;
         s.position = record_->state().position;
         s.buttons = record_->state().buttons;
-        return s;
+        return fed(s);
     }
-    if (cacheValid_ && (rawDuringGrabs_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return cached_;
-    return query();
+    if (cacheValid_ && (rawDuringGrabs_ || clock_() - cachedAt_ <= kSnapshotLifeMs)) return fed(cached_);
+    return fed(query());
+}
+
+PointerWatch::Snapshot PointerWatch::fed(Snapshot s) const {
+    if (!feed_ || !feed_->known()) return s;
+    s.position = feed_->position();
+    s.buttons |= feedHeld_;
+    return s;
+}
+
+bool PointerWatch::xSeesPointer() {
+    Point x = record_ ? record_->state().position : query().position;
+    Point c = feed_->position();
+    return std::abs(x.x - c.x) <= 1 && std::abs(x.y - c.y) <= 1;
+}
+
+void PointerWatch::useFeed(PointerFeed* feed) {
+    feed_ = feed;
+    feedHeld_ = 0;
 }
 
 bool PointerWatch::buttonDown(MouseButton button) { return (snapshot().buttons & maskOf(button)) != 0; }
@@ -146,12 +164,12 @@ HWND PointerWatch::windowUnder(const Snapshot& s) {
     return nullptr;
 }
 
-void PointerWatch::emitButton(const Transition& t, const Snapshot& s) {
+void PointerWatch::emitButton(const Transition& t, const Snapshot& s, bool onX) {
     Event e;
     e.type = t.press ? Event::Type::ButtonPress : Event::Type::ButtonRelease;
     e.button = t.button;
     e.screen = s.position;
-    e.hwnd = grabHwnd_ ? grabHwnd_ : windowUnder(s);
+    e.hwnd = grabHwnd_ ? grabHwnd_ : onX ? windowUnder(s) : nullptr;
     e.time = clock_();
     emit_(e);
 }
@@ -160,6 +178,42 @@ void PointerWatch::deliver() {
     tryGrab();
     if (record_) deliverRecorded();
     else deliverRaw();
+    deliverFed();
+}
+
+void PointerWatch::deliverFed() {
+    if (!feed_ || !feed_->hasNews()) return;
+    if (suspended_) {
+        feed_->takeNews();
+        feedHeld_ = 0;
+        return;
+    }
+    auto now = FramePacer::Clock::now();
+    if (!pacer_.due(now)) return;
+    feed_->takeNews();
+    Snapshot s = snapshot();
+    if (std::optional<std::uint16_t> buttons = feed_->buttons()) {
+        // A press the X server saw is its own; one it could not see (over
+        // a Wayland window or the bare desktop) is the compositor's, and so
+        // is its release, wherever it comes.
+        bool offX = !xSeesPointer();
+        for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+            std::uint16_t m = maskOf(b);
+            bool down = (*buttons & m) != 0;
+            if (down && offX && !(feedHeld_ & m) && !(lastButtons_ & m)) {
+                feedHeld_ |= m;
+                reportPosition(s);
+                emitButton({b, true}, s, false);
+            } else if (!down && (feedHeld_ & m)) {
+                feedHeld_ &= static_cast<std::uint16_t>(~m);
+                reportPosition(s);
+                emitButton({b, false}, s, false);
+            }
+        }
+        s = snapshot();
+    }
+    reportPosition(s);
+    pacer_.handedOn(now);
 }
 
 void PointerWatch::deliverRecorded() {
@@ -195,7 +249,7 @@ void PointerWatch::deliverRecorded() {
         emitButton({button, c.press}, at);
     }
     reportPosition(s);
-    lastButtons_ = s.buttons;
+    lastButtons_ = record_->state().buttons;
     pacer_.handedOn(now);
     record_->listen(false);
 }
@@ -212,12 +266,13 @@ void PointerWatch::deliverRaw() {
     // A button is told at once: the query below says where it happened,
     // which would be wrong by the motions of a frame.
     if (transitions_.empty() && !pacer_.due(now)) return;
-    Snapshot s = query();
+    Snapshot x = query();
+    Snapshot s = fed(x);
     reportPosition(s);
     std::vector<Transition> transitions;
     transitions.swap(transitions_);
     for (const Transition& t : transitions) emitButton(t, s);
-    lastButtons_ = s.buttons;
+    lastButtons_ = x.buttons;
     motionSeen_ = false;
     pacer_.handedOn(now);
 }
@@ -234,6 +289,15 @@ void PointerWatch::reportPosition(const Snapshot& s) {
 }
 
 int PointerWatch::msUntilDue(std::uint32_t now) const {
+    int ms = xSourceDue(now);
+    if (feed_ && feed_->hasNews()) {
+        int fedMs = pacer_.msUntilDue(FramePacer::Clock::now());
+        ms = ms < 0 ? fedMs : std::min(ms, fedMs);
+    }
+    return ms;
+}
+
+int PointerWatch::xSourceDue(std::uint32_t now) const {
     switch (source_) {
         case Source::Record:
             return record_->listening() ? -1 : pacer_.msUntilDue(FramePacer::Clock::now());
@@ -250,14 +314,15 @@ void PointerWatch::pollIfDue(std::uint32_t now) {
     if (source_ != Source::Poll || !due(now, nextPoll_)) return;
     nextPoll_ = now + static_cast<std::uint32_t>(pollInterval_);
     if (suspended_) return;
-    Snapshot s = query();
+    Snapshot x = query();
+    Snapshot s = fed(x);
     reportPosition(s);
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
         bool was = (lastButtons_ & maskOf(b)) != 0;
-        bool is = (s.buttons & maskOf(b)) != 0;
+        bool is = (x.buttons & maskOf(b)) != 0;
         if (was != is) emitButton({b, is}, s);
     }
-    lastButtons_ = s.buttons;
+    lastButtons_ = x.buttons;
 }
 
 void PointerWatch::grab(HWND hwnd, xcb_window_t window) {

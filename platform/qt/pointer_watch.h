@@ -11,6 +11,11 @@
 //   poll on a thread of its own covers it (WarpWatch);
 // - without either, a poll at the screen's refresh rate.
 // Setting RAVIREDA_NO_RECORD=1 in the environment skips the first.
+// On a Wayland session, where the X server knows the pointer only over X
+// windows, a compositor's feed (`PointerFeed`) may come on top: its
+// position counts everywhere; its buttons count where the X server cannot
+// see them (the compositor's pointer elsewhere than the X server's), and a
+// press seen so is not on one of our windows.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -25,6 +30,7 @@
 
 #include "backend/backend.h"
 #include "qt/frame_pacing.h"
+#include "qt/pointer_feed.h"
 #include "qt/record_pointer.h"
 #include "qt/warp_watch.h"
 #include "qt/x11.h"
@@ -75,6 +81,10 @@ public:
     HWND grabbed() const { return grabHwnd_; }
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended);
+    // From now on the compositor's feed tells the position (and the buttons
+    // where it has them); null for none. It must outlive this watch or be
+    // taken back first.
+    void useFeed(PointerFeed* feed);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -86,12 +96,18 @@ private:
     bool selectRawEvents();
     Snapshot query();
     HWND windowUnder(const Snapshot& s);
-    void emitButton(const Transition& t, const Snapshot& s);
+    void emitButton(const Transition& t, const Snapshot& s, bool onX = true);
     // A Motion event when the pointer is somewhere new.
     void reportPosition(const Snapshot& s);
     void deliverRecorded();
     void deliverRaw();
+    void deliverFed();
+    // `s` with the compositor's position and the buttons held where only it saw them.
+    Snapshot fed(Snapshot s) const;
+    // Whether the X server's pointer is where the compositor's is: over one of the X windows.
+    bool xSeesPointer();
     void tryGrab();
+    int xSourceDue(std::uint32_t now) const;
 
     X11& x11_;
     std::function<HWND(xcb_window_t)> windowOf_;
@@ -114,7 +130,9 @@ private:
     bool motionSeen_ = false;
     std::vector<Transition> transitions_;
     Point lastReported_;
-    std::uint16_t lastButtons_ = 0;
+    std::uint16_t lastButtons_ = 0;  // as the X server told them
+    PointerFeed* feed_ = nullptr;
+    std::uint16_t feedHeld_ = 0;  // pressed where only the compositor saw it
     bool suspended_ = false;
 
     QObject context_;  // runs the warp watch's news on this thread

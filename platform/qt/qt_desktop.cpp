@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backend/model_view.h"
+#include "qt/modal_ui.h"
 #include "qt/window_flags.h"
 #include "windows.h"
 
@@ -46,6 +47,9 @@ QtDesktop::QtDesktop()
 
 QtDesktop::~QtDesktop() {
     pointer_->ungrab();
+    pointer_->useFeed(nullptr);
+    compositorPointer_.reset();
+    notice_.reset();
     windows_.clear();
 }
 
@@ -74,7 +78,17 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() -
 
 // ---- Windows -----------------------------------------------------------------
 
+void QtDesktop::startCompositorPointer() {
+    compositorAsked_ = true;
+    CompositorPointer::Notice notice = CompositorPointer::Notice::None;
+    compositorPointer_ = CompositorPointer::start([this] { return x11_.rootSize(); }, {}, notice);
+    if (compositorPointer_) pointer_->useFeed(&compositorPointer_->feed());
+    if (notice == CompositorPointer::Notice::ShellExtensionMissing && CompositorPointer::firstNotice())
+        notice_ = showNotice("Ravireda on GNOME", CompositorPointer::extensionNotice());
+}
+
 void QtDesktop::windowCreated(HWND hwnd) {
+    if (!compositorAsked_) startCompositorPointer();
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);

@@ -19,6 +19,7 @@
 
 #include "backend/backend.h"
 #include "backend/damage_rects.h"
+#include "qt/compositor_pointer.h"
 #include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"
@@ -112,6 +113,10 @@ private:
     void focusChanged();
     int waitTimeout(std::uint32_t t);
     void checkWindowManager();
+    // On a Wayland session: the compositor's pointer, asked for once, when
+    // the first window is made (a second copy, which makes none, leaves the
+    // first copy's feed alone).
+    void startCompositorPointer();
 
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;
@@ -123,6 +128,9 @@ private:
     MonitorWatch monitors_;
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    std::unique_ptr<CompositorPointer> compositorPointer_;
+    bool compositorAsked_ = false;
+    std::unique_ptr<QWidget> notice_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
