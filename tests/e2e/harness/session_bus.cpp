@@ -9,11 +9,11 @@
 
 namespace xh {
 
-PrivateBus::PrivateBus(const std::string& dir, const std::string& name) {
+PrivateBus::PrivateBus(const std::string& dir, const std::string& name, const Environment& env) {
     std::string path = dir + "/" + name;
     log_ = dir + "/" + name + ".log";
     daemon_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + path},
-                           {}, log_);
+                           env, log_);
     if (XProbe::waitFor([&] { return std::filesystem::exists(path) || !daemon_.running(); },
                         std::chrono::milliseconds(10000)) &&
         daemon_.running())

@@ -16,8 +16,10 @@ namespace xh {
 class PrivateBus {
 public:
     // Starts a bus with the session bus's configuration (services that the
-    // desktop's programs start on demand included) at `dir`/`name`.
-    PrivateBus(const std::string& dir, const std::string& name);
+    // desktop's programs start on demand included) at `dir`/`name`. The
+    // services it starts get `env` (the session's home and XDG
+    // directories: dconf writes the user's settings there).
+    PrivateBus(const std::string& dir, const std::string& name, const Environment& env);
     ~PrivateBus();
     // "unix:path=...", empty when the daemon did not start.
     const std::string& address() const { return address_; }

@@ -81,7 +81,10 @@ WaylandSession::WaylandSession(const WaylandOptions& options) : options_(options
     socket_ = "wayland-test";
     for (const char* sub : {"runtime", "home", "config", "cache"}) fs::create_directories(dir_ + "/" + sub);
     ::chmod(runtime_.c_str(), 0700);
-    bus_ = std::make_unique<PrivateBus>(dir_, "bus");
+    Environment own = environment();
+    own["DISPLAY"] = "";
+    own["WAYLAND_DISPLAY"] = "";
+    bus_ = std::make_unique<PrivateBus>(dir_, "bus", own);
     if (bus_->address().empty()) {
         skip_ = "dbus-daemon did not start: " + bus_->logs();
         return;
@@ -189,7 +192,7 @@ bool WaylandSession::startGnomeShell() {
         return false;
     }
     // GNOME Shell gives up without a system bus: a private one.
-    systemBus_ = std::make_unique<PrivateBus>(dir_, "system-bus");
+    systemBus_ = std::make_unique<PrivateBus>(dir_, "system-bus", environment());
     std::string list = "['test-tools@ravireda.test'";
     std::string extDir = dir_ + "/home/.local/share/gnome-shell/extensions";
     fs::create_directories(extDir);
