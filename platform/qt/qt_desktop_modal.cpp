@@ -1,5 +1,6 @@
 #include "qt/qt_desktop.h"
 
+#include "qt/click_catcher.h"
 #include "qt/device_pixels.h"
 #include "qt/modal_ui.h"
 #include "qt/qt_color_dialog.h"
@@ -37,6 +38,7 @@ void QtDesktop::beep(UINT) { ringBell(); }
 
 int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
     ModalScope modal(*this);
+    ClickCatcher outside(x11_, CompositorPointer::waylandSession());
     return runPopupMenu(menu, toLogical(screen));
 }
 
