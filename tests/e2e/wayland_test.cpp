@@ -52,8 +52,9 @@ protected:
 
     // Starts the compositor and the native window; false (the test skipped
     // or failed) when there is none.
-    bool startDesktop(xh::Compositor compositor, std::vector<std::string> extensions = {}) {
-        session_ = std::make_unique<xh::WaylandSession>(xh::WaylandOptions{compositor, std::move(extensions)});
+    bool startDesktop(xh::Compositor compositor, std::vector<std::string> extensions = {}, int scale = 1) {
+        session_ =
+            std::make_unique<xh::WaylandSession>(xh::WaylandOptions{compositor, std::move(extensions), scale});
         if (!session_->skipReason().empty()) return false;
         x_ = std::make_unique<xh::XProbe>(session_->display());
         if (!x_->ok()) {
@@ -180,8 +181,11 @@ private:
 
 // ---- KDE Plasma -------------------------------------------------------------
 
-TEST_F(WaylandDesktopTest, KWinPupilsFollowOverTheNativeWindowAndTheBareDesktop) {
-    START_DESKTOP(xh::Compositor::KWin);
+// At scale 2 too: the compositor's pixels are then not the screen's.
+class KWinScaleTest : public WaylandDesktopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KWinScaleTest, PupilsFollowOverTheNativeWindowAndTheBareDesktop) {
+    START_DESKTOP(xh::Compositor::KWin, {}, GetParam());
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
@@ -220,6 +224,9 @@ TEST_F(WaylandDesktopTest, KWinScriptIsReplacedAfterAKillAndGoesWithTheProgram) 
     EXPECT_EQ(exited.process().wait(10s), std::optional<int>(0)) << "the menu's Exit did not end the program";
     EXPECT_FALSE(scriptLoaded()) << "the KWin script stayed after Exit";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, KWinScaleTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 // ---- Both desktops ------------------------------------------------------------
 

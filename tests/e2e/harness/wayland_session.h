@@ -26,6 +26,9 @@ struct WaylandOptions {
     // GNOME Shell extensions (folders named by their uuid) installed for
     // the session's user and enabled before the shell starts.
     std::vector<std::string> extensions;
+    // KWin's output scale: 2 makes the desktop's 1280 x 800 logical
+    // pixels 2560 x 1600 on the screen.
+    int scale = 1;
 };
 
 // The compositor's pointer, moved and pressed as a mouse would.
