@@ -35,6 +35,12 @@ std::string CompositorPointer::extensionNotice() {
            kExtensionUuid + "\n\nand log out and in again: GNOME Shell loads extensions only when it starts.";
 }
 
+std::string CompositorPointer::extensionNote() {
+    return std::string("Here the eyes follow the pointer over X11 windows only. To have them follow it "
+                       "everywhere, run \"gnome-extensions enable ") +
+           kExtensionUuid + "\" and log in again.";
+}
+
 bool CompositorPointer::firstNotice() {
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");

@@ -32,8 +32,11 @@ public:
 
     // The uuid of the Shell extension and the command that enables it.
     static constexpr const char* kExtensionUuid = "pointer@ravireda";
-    // What the user is told where the GNOME Shell extension is not enabled.
+    // What the user is told where the GNOME Shell extension is not enabled:
+    // in full (stderr, the box at the first start), and short (under the
+    // About box).
     static std::string extensionNotice();
+    static std::string extensionNote();
 
     // True the first time it is asked for this user (a mark in
     // XDG_STATE_HOME, ~/.local/state by default): the box that tells of the

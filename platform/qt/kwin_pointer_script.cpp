@@ -32,7 +32,7 @@ std::string kwinPointerScript(const std::string& receiver) {
            "    function send() {\n"
            "        var p = workspace.cursorPos, x = Math.round(p.x), y = Math.round(p.y), key = x + \",\" + y;\n"
            "        if (busy || key === sent) return;\n"
-           "        var size = workspace.virtualScreenSize;\n"
+           "        var size = workspace.virtualScreenSize || {width: 0, height: 0};\n"
            "        busy = true;\n"
            "        sent = key;\n"
            "        callDBus(receiver, \"/org/ravireda/Pointer\", \"org.ravireda.PointerFeed\", \"Moved\",\n"

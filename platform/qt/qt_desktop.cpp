@@ -83,8 +83,9 @@ void QtDesktop::startCompositorPointer() {
     CompositorPointer::Notice notice = CompositorPointer::Notice::None;
     compositorPointer_ = CompositorPointer::start([this] { return x11_.rootSize(); }, {}, notice);
     if (compositorPointer_) pointer_->useFeed(&compositorPointer_->feed());
-    if (notice == CompositorPointer::Notice::ShellExtensionMissing && CompositorPointer::firstNotice())
-        notice_ = showNotice("Ravireda on GNOME", CompositorPointer::extensionNotice());
+    if (notice != CompositorPointer::Notice::ShellExtensionMissing) return;
+    dialogNote_ = CompositorPointer::extensionNote();
+    if (CompositorPointer::firstNotice()) notice_ = showNotice("Ravireda on GNOME", CompositorPointer::extensionNotice());
 }
 
 void QtDesktop::windowCreated(HWND hwnd) {

@@ -131,6 +131,9 @@ private:
     std::unique_ptr<CompositorPointer> compositorPointer_;
     bool compositorAsked_ = false;
     std::unique_ptr<QWidget> notice_;
+    // Said under every dialog box (the About box): what the user can do
+    // about the pointer on this desktop.
+    std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};

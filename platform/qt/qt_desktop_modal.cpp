@@ -53,7 +53,7 @@ void QtDesktop::dialogOpened(const DialogView& view) {
     sync();
     modal_ = true;
     pointer_->suspend(true);
-    dialogs_.open(view, nativeOf(view.owner));
+    dialogs_.open(view, nativeOf(view.owner), dialogNote_);
 }
 
 void QtDesktop::dialogClosed(HWND hwnd) {

@@ -321,8 +321,24 @@ TEST_F(WaylandDesktopTest, GnomeShellWithoutTheExtensionTheUserIsToldOnceWhatToR
     ASSERT_TRUE(first.process().wait(10s).has_value());
 
     auto& second = startRavireda();
-    ASSERT_NE(waitForEyes(second), 0u);
+    xcb_window_t w = waitForEyes(second);
+    ASSERT_NE(w, 0u);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return second.output().find(command) != std::string::npos; }))
         << second.output();
     EXPECT_TRUE(xh::XProbe::holdsFor([&] { return !noticeShown(); }, 2s)) << "the box came again at the second start";
+
+    // The About box (the menu's third item, above the separator and Exit)
+    // says it too, in lines below its own: its template is 130 x 80 dialog
+    // units, laid out at the same scale both ways, and the note makes it
+    // taller than that by more than a line.
+    auto menu = openMenu(w);
+    ASSERT_TRUE(menu) << "no menu after a right click on the eyes";
+    ASSERT_TRUE(pointOverX({menu->x + menu->width / 2, menu->bottom() - 36}));
+    pointer().click(1);
+    std::optional<xh::XRect> about;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        for (xcb_window_t a : x().windowsNamed("About Ravireda"))
+            if (x().viewable(a)) about = x().geometry(a);
+        return about && about->height > about->width * 80 / 130 + 20;
+    })) << "the About box does not say what to run: " << (about ? about->width : 0) << "x" << (about ? about->height : 0);
 }
