@@ -86,7 +86,7 @@ WaylandSession::WaylandSession(const WaylandOptions& options) : options_(options
     own["WAYLAND_DISPLAY"] = "";
     bus_ = std::make_unique<PrivateBus>(dir_, "bus", own);
     if (bus_->address().empty()) {
-        skip_ = "dbus-daemon did not start: " + bus_->logs();
+        skip_ = "dbus-daemon did not start (scripts/deps installs it): " + bus_->logs();
         return;
     }
     client_ = std::make_unique<BusClient>(bus_->address());
