@@ -8,6 +8,7 @@
 #include "backend/model_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
+#include "clock/deadline.h"
 
 namespace plat::headless {
 
@@ -89,7 +90,7 @@ void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
 }
 
 void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
-    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+    clock::keepEarliest(backgroundWake_, timeMs);
 }
 
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "clock/deadline.h"
 #include "res/resources.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
@@ -271,7 +272,7 @@ void processInput() {
 void runDueIconMenu() {
     UserState& c = userState();
     if (!c.iconMenu.hwnd || c.modalDepth > 0) return;
-    if (static_cast<std::int32_t>(backend().now() - c.iconMenu.due) < 0) return;
+    if (!clock::due(backend().now(), c.iconMenu.due)) return;
     HWND hwnd = c.iconMenu.hwnd;
     c.iconMenu = {};
     Window* w = c.windows.find(hwnd);

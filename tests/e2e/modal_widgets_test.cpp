@@ -16,10 +16,10 @@
 #include <functional>
 #include <vector>
 
-#include "qt/modal_ui.h"
-#include "qt/native_window.h"
-#include "qt/qt_color_dialog.h"
-#include "qt/qt_dialog_box.h"
+#include "qt/modal/modal_ui.h"
+#include "qt/window/native_window.h"
+#include "qt/modal/qt_color_dialog.h"
+#include "qt/modal/qt_dialog_box.h"
 #include "res/resources.h"
 #include "windows.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "qt/frame_pacing.h"
-#include "qt/record_pointer.h"
-#include "qt/toolkit_buttons.h"
+#include "qt/pointer/frame_pacing.h"
+#include "qt/pointer/record_pointer.h"
+#include "qt/pointer/toolkit_buttons.h"
 
 using plat::Point;
 using plat::qt::ButtonChange;

@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "qt/painted_mask.h"
-#include "qt/shape_rects.h"
+#include "qt/window/painted_mask.h"
+#include "qt/window/shape_rects.h"
 
 using plat::Rect;
 using plat::Surface;
