@@ -114,7 +114,10 @@ bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     }
     clock_ = std::max(clock_, p.event.time);
     event = p.event;
-    if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);
+    // A button names the window under the pointer, a motion none; both
+    // name the one that holds the pointer grab.
+    if (p.pointerEvent)
+        event.hwnd = grab_ ? grab_ : event.type == Event::Type::Motion ? nullptr : user::windowAt(pointer_);
     if (p.toActive) event.hwnd = user::activeWindow();
     if (!dialogs_.empty()) event = dialogInput(event);
     return true;

@@ -161,7 +161,9 @@ void motion(const Event& e) {
             return;
         }
     }
-    HWND target = c.capture ? c.capture : e.hwnd;
+    // The window that holds the capture, else the one under the pointer
+    // in the window model.
+    HWND target = c.capture ? c.capture : windowAt(e.screen);
     Window* w = c.windows.find(target);
     if (!w || !w->visible || w->state == ShowState::Minimized) return;
     if (!c.capture && !w->client.contains(e.screen)) return;
