@@ -33,10 +33,8 @@ protected:
 
 class PointerSource {
 public:
-    enum class Kind { Record, RawEvents, Poll };
     virtual ~PointerSource() = default;
 
-    virtual Kind kind() const = 0;
     // The pointer now (see PointerWatch::snapshot).
     virtual PointerSnapshot snapshot() = 0;
     // Hands what was learnt since the last call on, unless the last

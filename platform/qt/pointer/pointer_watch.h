@@ -32,8 +32,6 @@ public:
                  std::function<std::uint32_t()> clock);
     ~PointerWatch();
 
-    PointerSource::Kind source() const { return source_->kind(); }
-
     // The pointer now. Recorded: as last reported, no question to the
     // server. With raw events the last answer of the server holds until an
     // event says the pointer moved or a button changed; polled, one answer

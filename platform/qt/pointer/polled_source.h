@@ -16,7 +16,6 @@ public:
     // `start` is the pointer as the server last answered.
     PolledSource(QueriedPointer query, const PointerSnapshot& start, std::function<std::uint32_t()> clock);
 
-    Kind kind() const override { return Kind::Poll; }
     // One answer serves the calls that follow closely (the tick asks for
     // the position, then the button).
     PointerSnapshot snapshot() override { return query_.recent(false); }

@@ -26,7 +26,6 @@ public:
     static std::unique_ptr<RawEventSource> start(X11& x11, QueriedPointer& query);
     ~RawEventSource() override;
 
-    Kind kind() const override { return Kind::RawEvents; }
     // The server's last answer holds until an event says the pointer moved
     // or a button changed (before XInput 2.1, a few milliseconds only: no
     // raw events come while another program holds a grab).

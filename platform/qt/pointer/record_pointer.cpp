@@ -91,7 +91,8 @@ std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, c
     std::unique_ptr<ExtraConnection> bell = connectBell();
     if (!bell) return nullptr;
     std::unique_ptr<ExtraConnection> data = ExtraConnection::open();
-    const xcb_query_extension_reply_t* dataExt = data ? xcb_get_extension_data(data->connection(), &xcb_record_id) : nullptr;
+    const xcb_query_extension_reply_t* dataExt =
+        data ? xcb_get_extension_data(data->connection(), &xcb_record_id) : nullptr;
     if (!dataExt || !dataExt->present) return nullptr;
 
     // The pointer's device events (ButtonPress, ButtonRelease, MotionNotify)

@@ -16,7 +16,6 @@ class RecordedSource : public PointerSource {
 public:
     explicit RecordedSource(std::unique_ptr<RecordPointer> record) : record_(std::move(record)) {}
 
-    Kind kind() const override { return Kind::Record; }
     PointerSnapshot snapshot() override;
     void deliver(PointerNews& news) override;
     int msUntilDue(std::uint32_t now) const override;
