@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::headless {
 

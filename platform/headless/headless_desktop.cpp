@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "windows.h"
 
 namespace plat::headless {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "headless/desktop_terms.h"
 
 namespace plat::scenario {

@@ -1,7 +1,7 @@
 // USER's modal bracket, around one call that the backend answers (a message
 // box, a popup menu, the colour dialog) or a dialog box's own loop: the
 // settings writes waiting are flushed first; while it runs USER is in a
-// modal loop (inModalLoop() is true, a due icon menu waits); afterwards the
+// modal loop (its modal depth is up, a due icon menu waits); afterwards the
 // clicks made meanwhile never pair with later ones into a double-click, and
 // the program's idle loop counts it as a change.
 #pragma once

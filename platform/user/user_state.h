@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
+#include "user/counters.h"
 #include "res/resources.h"
 #include "user/message_queue.h"
 #include "user/modal.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "fake_desktop.h"
 #include "gdi/dc.h"
 #include "windows.h"
