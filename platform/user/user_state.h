@@ -175,8 +175,5 @@ inline void forgetClicks() { userState().lastClick.valid = false; }
 // The window follows the pointer: while the left button is held when
 // `held`, else until the next click. `start` is where the drag began.
 void runMoveLoop(HWND hwnd, Point start, bool held);
-// Inside a modal loop: dispatches pending paints and sent work, then waits
-// for one event and returns it (false: nothing came).
-bool modalNextEvent(Event& e);
 
 }  // namespace plat::user
