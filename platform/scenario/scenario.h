@@ -8,7 +8,8 @@
 
 #include "backend/backend.h"
 #include "geometry/geometry.h"
-#include "headless/desktop_terms.h"
+#include "headless/monitor_screen.h"
+#include "headless/sys_action.h"
 
 namespace plat::scenario {
 

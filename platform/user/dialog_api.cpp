@@ -98,7 +98,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     c.nextDialog += 0x10;
     dialog.proc = lpDialogFunc;
     runningDialogs().push_back(&dialog);
-    ModalScope modal;
+    ModalSession modal;
     backend().dialogOpened(layout(*t, dialog.hwnd, hWndParent));
     touch();
     lpDialogFunc(dialog.hwnd, WM_INITDIALOG, 0, 0);
@@ -135,7 +135,7 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
 
     backend().dialogClosed(dialog.hwnd);
     std::erase(runningDialogs(), &dialog);
-    return dialog.result;  // the modal scope ends here
+    return dialog.result;  // the modal session ends here
 }
 
 void EndDialog(HWND hDlg, int nResult) {

@@ -10,18 +10,18 @@
 
 namespace plat::user {
 
-class ModalScope {
+class ModalSession {
 public:
-    ModalScope();
-    ~ModalScope();
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
+    ModalSession();
+    ~ModalSession();
+    ModalSession(const ModalSession&) = delete;
+    ModalSession& operator=(const ModalSession&) = delete;
 };
 
-// Runs `call` inside a ModalScope and returns what it returns.
+// Runs `call` inside a ModalSession and returns what it returns.
 template <class Call>
 decltype(auto) runModal(Call&& call) {
-    ModalScope scope;
+    ModalSession session;
     return std::forward<Call>(call)();
 }
 

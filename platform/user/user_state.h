@@ -168,7 +168,7 @@ const CursorImage* cursorFromHandle(HCURSOR h);
 
 // A modal menu, dialog or message box takes the clicks made while it is up,
 // so a click after it never pairs with one before it into a double-click.
-// ModalScope (user/modal.h) does it when a modal call ends.
+// ModalSession (user/modal.h) does it when a modal call ends.
 inline void forgetClicks() { userState().lastClick.valid = false; }
 
 // ---- Modal loops (move_loop.cpp) -----------------------------------------

@@ -17,7 +17,7 @@ struct ScriptedRun {
         : scenario(plat::scenario::parseScenario(text)),
           desktop(scenario.screen, plat::headless::FrameLook{scenario.border, scenario.caption}),
           driver(scenario, desktop, ::testing::TempDir()) {
-        desktop.setAnswerer(&driver);
+        desktop.setDriver(&driver);
     }
     // Waits for the next event as USER does.
     plat::Event take() {
