@@ -20,8 +20,8 @@ namespace {
 
 using Type = Event::Type;
 
-using headless_test::lines;
-using headless_test::ScriptedRun;
+using scenario_test::lines;
+using scenario_test::ScriptedRun;
 
 constexpr std::uint32_t kStart = HeadlessDesktop::kStartTime;
 

@@ -19,12 +19,12 @@ namespace {
 
 using Type = Event::Type;
 
-using headless_test::contextMenu;
-using headless_test::lines;
-using headless_test::programRequest;
-using headless_test::ScriptedRun;
-using headless_test::testDialog;
 using headless_test::command;
+using headless_test::contextMenu;
+using headless_test::programRequest;
+using headless_test::testDialog;
+using scenario_test::lines;
+using scenario_test::ScriptedRun;
 
 struct Outcome {
     std::vector<std::string> out;

@@ -10,7 +10,7 @@
 #include "headless/headless_desktop.h"
 #include "scenario/driver.h"
 
-namespace headless_test {
+namespace scenario_test {
 
 struct ScriptedRun {
     explicit ScriptedRun(const std::string& text)
@@ -42,4 +42,4 @@ inline std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-}  // namespace headless_test
+}  // namespace scenario_test
