@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "backend/backend.h"
-#include "backend/damage_rects.h"
+#include "geometry/damage_rects.h"
 #include "qt/compositor_watch.h"
 #include "qt/frame_extents.h"
 #include "qt/keep_above.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/window_flags.h"

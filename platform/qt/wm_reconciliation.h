@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "qt/frame_extents.h"
 #include "qt/native_window.h"
 #include "qt/qt_helpers.h"
