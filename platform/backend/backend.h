@@ -6,7 +6,7 @@
 // USER calls the backend (and COMMDLG, for the colour dialog). About windows
 // USER says no more than which window to look at again (created, destroyed,
 // dirty, a damaged rectangle of its surface); the backend reads what the
-// window now is from the model (backend/model_view.h) when it brings the
+// window now is from USER (backend/window_view.h) when it brings the
 // desktop up to date. Modal UI and dialogs are calls with their arguments,
 // answered before they return.
 #pragma once
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "win/types.h"
 
 namespace plat {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "clock/steady_clock.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"

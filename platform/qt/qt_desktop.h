@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "backend/backend.h"
-#include "backend/damage_rects.h"
 #include "clock/deadline.h"
+#include "geometry/damage_rects.h"
 #include "qt/modal/qt_dialog_box.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "qt/window/cursor_image.h"
 #include "qt/window/device_pixels.h"
 #include "qt/window/window_flags.h"

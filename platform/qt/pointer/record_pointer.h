@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "qt/xcb/extra_connection.h"
 
 class QSocketNotifier;

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QRegion>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::qt {
 

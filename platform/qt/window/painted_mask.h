@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "gdi/surface.h"
 
 namespace plat::qt {

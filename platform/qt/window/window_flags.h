@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 
 namespace plat::qt {
 

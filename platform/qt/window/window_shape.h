@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "gdi/surface.h"
 #include "qt/window/painted_mask.h"
 

@@ -9,7 +9,7 @@
 
 #include <xcb/xcb.h>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {

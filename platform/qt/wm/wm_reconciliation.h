@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "clock/deadline.h"
 #include "qt/window/native_window.h"
 #include "qt/wm/frame_extents.h"

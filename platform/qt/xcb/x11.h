@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::qt {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat {
 

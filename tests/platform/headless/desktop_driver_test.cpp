@@ -1,4 +1,4 @@
-// The desktop and its answerer: modal UI shows while the answerer answers,
+// The desktop and its driver: modal UI shows while the driver answers,
 // the answer reaches the program, and the desktop itself prints nothing.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/answerer.h"
+#include "headless/desktop_driver.h"
 #include "headless/headless_desktop.h"
 #include "res/resources.h"
 #include "windows.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Records what it is told and answers as a user would; while each box
 // shows it looks at the screen.
-struct Recorder : Answerer {
+struct Recorder : DesktopDriver {
     explicit Recorder(HeadlessDesktop& d) : desktop(d) {}
     void runUntilInput() override { calls.push_back("input"); }
     int messageBox(int owner, const std::string& text, const std::string& caption, UINT flags) override {
@@ -49,10 +49,10 @@ struct Recorder : Answerer {
     std::vector<std::string> calls;
 };
 
-TEST(HeadlessAnswerer, ModalUIShowsWhileItAnswersAndTheDesktopPrintsNothing) {
+TEST(HeadlessDriver, ModalUIShowsWhileItAnswersAndTheDesktopPrintsNothing) {
     HeadlessDesktop d({400, 300});
     Recorder r(d);
-    d.setAnswerer(&r);
+    d.setDriver(&r);
     MenuTemplate menu;
     menu.items.resize(2);
     ColorRequest request;  // no initial colour: nothing selected
@@ -68,7 +68,7 @@ TEST(HeadlessAnswerer, ModalUIShowsWhileItAnswersAndTheDesktopPrintsNothing) {
     EXPECT_EQ(request.result, RGB(255, 0, 0));
     d.dialogOpened(dialog);
     Event e;
-    EXPECT_FALSE(d.nextEvent(e, true));  // the answerer made no input
+    EXPECT_FALSE(d.nextEvent(e, true));  // the driver made no input
     EXPECT_TRUE(d.closeDialog());
     ASSERT_TRUE(d.nextEvent(e, false));
     EXPECT_EQ(e.type, Event::Type::DialogCommand);
@@ -89,7 +89,7 @@ TEST(HeadlessAnswerer, ModalUIShowsWhileItAnswersAndTheDesktopPrintsNothing) {
     EXPECT_EQ(d.composite().at({30, 40}).source, ScreenPixel::Source::Desktop);
 }
 
-TEST(HeadlessAnswerer, WithoutOneModalUIHasNoAnswer) {
+TEST(HeadlessDriver, WithoutOneModalUIHasNoAnswer) {
     HeadlessDesktop d({400, 300});
     ColorRequest request;
     EXPECT_THROW(d.messageBox(nullptr, "text", "caption", MB_OK), std::logic_error);

@@ -1,4 +1,4 @@
-#include "backend/damage_rects.h"
+#include "geometry/damage_rects.h"
 
 namespace plat {
 

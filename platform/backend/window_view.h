@@ -1,10 +1,10 @@
-// What a backend reads of the window model. The backend interface
+// What a backend reads of USER's windows. The backend interface
 // (backend/backend.h) only names the window that changed; a backend asks here
 // what the window now is when it brings the desktop up to date, and what it
-// needs to route input (which window is where, which is active, whether a
-// modal loop runs). USER answers (user/user_state.cpp) from its own state, so the
-// answers are always current; a view is a copy, except its surface, which
-// points at the window's own pixels and lives as long as the window.
+// needs to route input (which window is where, which is active). USER
+// answers (user/user_state.cpp) from its own state, so the answers are always
+// current; a view is a copy, except its surface, which points at the
+// window's own pixels and lives as long as the window.
 #pragma once
 
 #include <string>
@@ -44,15 +44,5 @@ WindowView view(HWND hwnd);
 HWND windowAt(Point screen);
 // The active window, or null.
 HWND activeWindow();
-// True while a modal loop of the platform (move loop, menu, dialog, message box) runs.
-bool inModalLoop();
-
-// What the program made USER do, for tests and scenario reports.
-struct Counters {
-    long long paintMessages = 0;   // WM_PAINT delivered to window procedures
-    long long invalidations = 0;   // InvalidateRect calls that added to an update region
-    long long messagesDispatched = 0;
-};
-const Counters& counters();
 
 }  // namespace plat::user

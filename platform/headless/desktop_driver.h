@@ -1,8 +1,9 @@
-// The one who sits at the virtual desktop: the desktop asks it for input
-// when the program waits, and for what the user does while modal UI shows.
-// The desktop decides what each box shows and where; the answerer decides
-// the user's answer and may report what it saw. The desktop prints nothing
-// itself. (The scenario driver is the answerer of ravireda-headless.)
+// The driver of the virtual desktop, the one who sits at it: it makes all
+// of the desktop's input (the desktop asks for some whenever the program
+// waits with none queued) and answers modal UI for the user. The desktop
+// decides what each box shows and where; the driver decides the user's
+// answer and may report what it saw. The desktop prints nothing itself.
+// (The scenario driver drives ravireda-headless.)
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@
 
 namespace plat::headless {
 
-class Answerer {
+class DesktopDriver {
 public:
-    virtual ~Answerer() = default;
+    virtual ~DesktopDriver() = default;
 
     // The program waits and no input is queued: queue input on the desktop
     // or move its clock. May throw to end the run.

@@ -10,14 +10,14 @@
 #include "headless/headless_desktop.h"
 #include "scenario/driver.h"
 
-namespace headless_test {
+namespace scenario_test {
 
 struct ScriptedRun {
     explicit ScriptedRun(const std::string& text)
         : scenario(plat::scenario::parseScenario(text)),
           desktop(scenario.screen, plat::headless::FrameLook{scenario.border, scenario.caption}),
           driver(scenario, desktop, ::testing::TempDir()) {
-        desktop.setAnswerer(&driver);
+        desktop.setDriver(&driver);
     }
     // Waits for the next event as USER does.
     plat::Event take() {
@@ -42,4 +42,4 @@ inline std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-}  // namespace headless_test
+}  // namespace scenario_test
