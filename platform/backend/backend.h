@@ -35,7 +35,9 @@ struct Event {
     enum class Type {
         ButtonPress,    // button pressed at `screen`, over `hwnd` (null: not ours)
         ButtonRelease,  // button released
-        Motion,         // pointer moved to `screen`
+        Motion,         // pointer moved to `screen`; `hwnd` is the window that holds the
+                        // pointer grab, else null. USER sends WM_MOUSEMOVE to its capture,
+                        // else to the window of its model under `screen`
         Key,            // key `key` (a VK_ code) pressed in `hwnd`
         KeyRelease,
         Close,          // the desktop asks to close `hwnd` (close button)

@@ -8,6 +8,7 @@
 #include "backend/window_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
+#include "clock/deadline.h"
 
 namespace plat::headless {
 
@@ -89,7 +90,7 @@ void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
 }
 
 void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
-    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+    clock::keepEarliest(backgroundWake_, timeMs);
 }
 
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
@@ -113,7 +114,10 @@ bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     }
     clock_ = std::max(clock_, p.event.time);
     event = p.event;
-    if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);
+    // A button names the window under the pointer, a motion none; both
+    // name the one that holds the pointer grab.
+    if (p.pointerEvent)
+        event.hwnd = grab_ ? grab_ : event.type == Event::Type::Motion ? nullptr : user::windowAt(pointer_);
     if (p.toActive) event.hwnd = user::activeWindow();
     if (!dialogs_.empty()) event = dialogInput(event);
     return true;
