@@ -13,10 +13,10 @@
 #include <cmath>
 #include <memory>
 
-#include "eye_reading.h"
-#include "ravireda_run.h"
-#include "wayland_session.h"
-#include "x_probe.h"
+#include "xharness/eye_reading.h"
+#include "xharness/ravireda_run.h"
+#include "xharness/wayland_session.h"
+#include "xharness/x_probe.h"
 
 using namespace std::chrono_literals;
 
@@ -242,7 +242,10 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
     for (xh::XPoint outside : {xh::XPoint{300, 700}, xh::XPoint{1000, 200}}) {
         auto menu = openMenu(w);
         ASSERT_TRUE(menu) << "no menu after a right click on the eyes";
-        pointer().moveTo(outside);
+        // Outside the menu XWayland sees the pointer too once the
+        // compositor has the window that catches such clicks (a moment
+        // after the menu shows).
+        EXPECT_TRUE(pointOverX(outside)) << "nothing of ours under the pointer at " << outside.x << "," << outside.y;
         pointer().click(1);
         EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 5s))
             << "the menu stayed after a click at " << outside.x << "," << outside.y;

@@ -1,0 +1,126 @@
+#include "qt/wayland/compositor_pointer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/atomic_file.h"
+
+namespace plat::qt {
+
+namespace {
+constexpr int kCallTimeoutMs = 3000;
+const char* const kShellService = "org.ravireda.Pointer";
+
+std::string ownerOf(const QDBusConnection& bus, const char* name) {
+    QDBusReply<QString> owner = bus.interface()->serviceOwner(QLatin1String(name));
+    return owner.isValid() ? owner.value().toStdString() : std::string();
+}
+
+std::string runtimeDir() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    return dir && *dir ? dir : "/tmp";
+}
+}  // namespace
+
+std::string CompositorPointer::extensionNotice() {
+    return std::string("On GNOME's Wayland session the eyes follow the pointer only over X11 windows until "
+                       "Ravireda's GNOME Shell extension is enabled. To enable it, run\n\n"
+                       "    gnome-extensions enable ") +
+           kExtensionUuid + "\n\nand log out and in again: GNOME Shell loads extensions only when it starts.";
+}
+
+std::string CompositorPointer::extensionNote() {
+    return std::string("Here the eyes follow the pointer over X11 windows only. To have them follow it "
+                       "everywhere, run \"gnome-extensions enable ") +
+           kExtensionUuid + "\" and log in again.";
+}
+
+bool CompositorPointer::firstNotice() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = state && *state ? state : home && *home ? std::string(home) + "/.local/state" : "";
+    if (dir.empty()) return true;
+    dir += "/ravireda";
+    std::string mark = dir + "/told-of-the-gnome-shell-extension";
+    std::string contents;
+    if (kernel::readWholeFile(mark, contents) != kernel::ReadResult::Missing) return false;
+    // Without a place to remember it, the box would come at every start: then never.
+    return kernel::makeDirectories(dir) && kernel::replaceFileAtomically(mark, extensionNotice() + "\n");
+}
+
+bool CompositorPointer::waylandSession() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (display && *display) || (type && std::strcmp(type, "wayland") == 0);
+}
+
+std::unique_ptr<CompositorPointer> CompositorPointer::start(std::function<Size()> rootSize,
+                                                            std::function<void()> news, Notice& notice) {
+    notice = Notice::None;
+    if (!waylandSession()) return nullptr;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const char* elsewhere =
+        "ravireda: on this Wayland session the eyes follow the pointer only while it is over X11 windows";
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "%s (no session bus to ask the compositor).\n", elsewhere);
+        return nullptr;
+    }
+    std::unique_ptr<CompositorPointer> self(new CompositorPointer);
+    self->bus_ = bus.name().toStdString();
+    std::string unique = bus.baseService().toStdString();
+
+    if (std::string kwin = ownerOf(bus, "org.kde.KWin"); !kwin.empty()) {
+        self->feed_ = PointerFeed::serve(self->bus_, kwin, std::move(rootSize), std::move(news));
+        std::string error = self->feed_ ? "" : "cannot serve the pointer feed on the session bus";
+        if (self->feed_) self->script_ = KWinPointerScript::load(self->bus_, unique, runtimeDir(), error);
+        if (self->script_) return self;
+        std::fprintf(stderr, "%s: KWin did not take Ravireda's script (%s).\n", elsewhere, error.c_str());
+        return nullptr;
+    }
+    if (std::string shell = ownerOf(bus, "org.gnome.Shell"); !shell.empty()) {
+        if (ownerOf(bus, kShellService).empty()) {
+            std::fprintf(stderr, "ravireda: %s\n", extensionNotice().c_str());
+            notice = Notice::ShellExtensionMissing;
+            return nullptr;
+        }
+        self->feed_ = PointerFeed::serve(self->bus_, shell, std::move(rootSize), std::move(news));
+        if (!self->feed_) {
+            std::fprintf(stderr, "%s (cannot serve the pointer feed on the session bus).\n", elsewhere);
+            return nullptr;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kShellService),
+                                                           QStringLiteral("/org/ravireda/Pointer"),
+                                                           QStringLiteral("org.ravireda.Pointer"),
+                                                           QStringLiteral("Subscribe"));
+        QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            std::fprintf(stderr, "%s: Ravireda's GNOME Shell extension refused (%s).\n", elsewhere,
+                         reply.errorMessage().toUtf8().constData());
+            return nullptr;
+        }
+        self->subscribed_ = true;
+        return self;
+    }
+    std::fprintf(stderr, "%s (the compositor offers no pointer feed: KDE Plasma and GNOME Shell do).\n", elsewhere);
+    return nullptr;
+}
+
+CompositorPointer::~CompositorPointer() {
+    script_.reset();
+    if (subscribed_) {
+        // The extension stops when this copy's bus name goes too; this only says it sooner.
+        QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kShellService),
+                                                           QStringLiteral("/org/ravireda/Pointer"),
+                                                           QStringLiteral("org.ravireda.Pointer"),
+                                                           QStringLiteral("Unsubscribe"));
+        QDBusConnection(QString::fromStdString(bus_)).call(call, QDBus::NoBlock);
+    }
+}
+
+}  // namespace plat::qt
