@@ -303,6 +303,18 @@ TEST_F(WaylandDesktopTest, GnomeShellExtensionServesOnlyTheProgramAndOnlyWhileIt
     auto& run = startRavireda();
     ASSERT_NE(waitForEyes(run), 0u);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return serving().value == "(<true>,)"; })) << serving().value;
+    // The shell disables its extensions while the screen is locked, and
+    // enables them after: the program is served again.
+    auto extensions = [&](const char* method) {
+        return session().bus().call("org.gnome.Shell", "/org/gnome/Shell",
+                                    std::string("org.gnome.Shell.Extensions.") + method, "('pointer@ravireda',)");
+    };
+    xh::BusReply disabled = extensions("DisableExtension");
+    EXPECT_TRUE(disabled.ok) << disabled.error;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return !session().bus().hasOwner("org.ravireda.Pointer"); }));
+    EXPECT_TRUE(extensions("EnableExtension").ok);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return serving().value == "(<true>,)"; }))
+        << "the program is not served again after the extension came back: " << serving().value;
     ::kill(run.pid(), SIGKILL);
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return serving().value == "(<false>,)"; }))
         << "the extension still serves after the program was killed: " << serving().value;

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,67 +61,83 @@ bool CompositorPointer::waylandSession() {
     return (display && *display) || (type && std::strcmp(type, "wayland") == 0);
 }
 
+namespace {
+const char* const kElsewhere =
+    "ravireda: on this Wayland session the eyes follow the pointer only while it is over X11 windows";
+
+QDBusMessage shellCall(const char* member) {
+    return QDBusMessage::createMethodCall(QLatin1String(kShellService), QStringLiteral("/org/ravireda/Pointer"),
+                                          QStringLiteral("org.ravireda.Pointer"), QLatin1String(member));
+}
+}  // namespace
+
 std::unique_ptr<CompositorPointer> CompositorPointer::start(std::function<Size()> rootSize,
                                                             std::function<void()> news, Notice& notice) {
     notice = Notice::None;
     if (!waylandSession()) return nullptr;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const char* elsewhere =
-        "ravireda: on this Wayland session the eyes follow the pointer only while it is over X11 windows";
     if (!bus.isConnected()) {
-        std::fprintf(stderr, "%s (no session bus to ask the compositor).\n", elsewhere);
+        std::fprintf(stderr, "%s (no session bus to ask the compositor).\n", kElsewhere);
         return nullptr;
     }
     std::unique_ptr<CompositorPointer> self(new CompositorPointer);
     self->bus_ = bus.name().toStdString();
-    std::string unique = bus.baseService().toStdString();
+    bool fed = false;
+    if (std::string kwin = ownerOf(bus, "org.kde.KWin"); !kwin.empty())
+        fed = self->startKWin(kwin, std::move(rootSize), std::move(news));
+    else if (std::string shell = ownerOf(bus, "org.gnome.Shell"); !shell.empty())
+        fed = self->startShell(shell, std::move(rootSize), std::move(news), notice);
+    else
+        std::fprintf(stderr, "%s (the compositor offers no pointer feed: KDE Plasma and GNOME Shell do).\n",
+                     kElsewhere);
+    return fed ? std::move(self) : nullptr;
+}
 
-    if (std::string kwin = ownerOf(bus, "org.kde.KWin"); !kwin.empty()) {
-        self->feed_ = PointerFeed::serve(self->bus_, kwin, std::move(rootSize), std::move(news));
-        std::string error = self->feed_ ? "" : "cannot serve the pointer feed on the session bus";
-        if (self->feed_) self->script_ = KWinPointerScript::load(self->bus_, unique, runtimeDir(), error);
-        if (self->script_) return self;
-        std::fprintf(stderr, "%s: KWin did not take Ravireda's script (%s).\n", elsewhere, error.c_str());
-        return nullptr;
+bool CompositorPointer::startKWin(const std::string& kwin, std::function<Size()> rootSize,
+                                  std::function<void()> news) {
+    feed_ = PointerFeed::serve(bus_, kwin, std::move(rootSize), std::move(news));
+    std::string error = feed_ ? "" : "cannot serve the pointer feed on the session bus";
+    std::string unique = QDBusConnection(QString::fromStdString(bus_)).baseService().toStdString();
+    if (feed_) script_ = KWinPointerScript::load(bus_, unique, runtimeDir(), error);
+    if (!script_) std::fprintf(stderr, "%s: KWin did not take Ravireda's script (%s).\n", kElsewhere, error.c_str());
+    return script_ != nullptr;
+}
+
+bool CompositorPointer::startShell(const std::string& shell, std::function<Size()> rootSize,
+                                   std::function<void()> news, Notice& notice) {
+    QDBusConnection bus(QString::fromStdString(bus_));
+    if (ownerOf(bus, kShellService).empty()) {
+        std::fprintf(stderr, "ravireda: %s\n", extensionNotice().c_str());
+        notice = Notice::ShellExtensionMissing;
+        return false;
     }
-    if (std::string shell = ownerOf(bus, "org.gnome.Shell"); !shell.empty()) {
-        if (ownerOf(bus, kShellService).empty()) {
-            std::fprintf(stderr, "ravireda: %s\n", extensionNotice().c_str());
-            notice = Notice::ShellExtensionMissing;
-            return nullptr;
-        }
-        self->feed_ = PointerFeed::serve(self->bus_, shell, std::move(rootSize), std::move(news));
-        if (!self->feed_) {
-            std::fprintf(stderr, "%s (cannot serve the pointer feed on the session bus).\n", elsewhere);
-            return nullptr;
-        }
-        QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kShellService),
-                                                           QStringLiteral("/org/ravireda/Pointer"),
-                                                           QStringLiteral("org.ravireda.Pointer"),
-                                                           QStringLiteral("Subscribe"));
-        QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            std::fprintf(stderr, "%s: Ravireda's GNOME Shell extension refused (%s).\n", elsewhere,
-                         reply.errorMessage().toUtf8().constData());
-            return nullptr;
-        }
-        self->subscribed_ = true;
-        return self;
+    feed_ = PointerFeed::serve(bus_, shell, std::move(rootSize), std::move(news));
+    if (!feed_) {
+        std::fprintf(stderr, "%s (cannot serve the pointer feed on the session bus).\n", kElsewhere);
+        return false;
     }
-    std::fprintf(stderr, "%s (the compositor offers no pointer feed: KDE Plasma and GNOME Shell do).\n", elsewhere);
-    return nullptr;
+    QDBusMessage reply = bus.call(shellCall("Subscribe"), QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "%s: Ravireda's GNOME Shell extension refused (%s).\n", kElsewhere,
+                     reply.errorMessage().toUtf8().constData());
+        return false;
+    }
+    subscribed_ = true;
+    // The shell disables its extensions while the screen is locked and
+    // enables them again after: the extension comes back serving no one.
+    shellWatch_ = std::make_unique<QDBusServiceWatcher>(QLatin1String(kShellService), bus,
+                                                        QDBusServiceWatcher::WatchForRegistration);
+    QObject::connect(shellWatch_.get(), &QDBusServiceWatcher::serviceRegistered, shellWatch_.get(), [this] {
+        QDBusConnection(QString::fromStdString(bus_)).call(shellCall("Subscribe"), QDBus::NoBlock);
+    });
+    return true;
 }
 
 CompositorPointer::~CompositorPointer() {
+    shellWatch_.reset();
     script_.reset();
-    if (subscribed_) {
-        // The extension stops when this copy's bus name goes too; this only says it sooner.
-        QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kShellService),
-                                                           QStringLiteral("/org/ravireda/Pointer"),
-                                                           QStringLiteral("org.ravireda.Pointer"),
-                                                           QStringLiteral("Unsubscribe"));
-        QDBusConnection(QString::fromStdString(bus_)).call(call, QDBus::NoBlock);
-    }
+    // The extension stops when this copy's bus name goes too; this only says it sooner.
+    if (subscribed_) QDBusConnection(QString::fromStdString(bus_)).call(shellCall("Unsubscribe"), QDBus::NoBlock);
 }
 
 }  // namespace plat::qt

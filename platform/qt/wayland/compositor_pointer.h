@@ -6,7 +6,8 @@
 // - GNOME Shell (org.gnome.Shell): Ravireda's Shell extension, which owns
 //   org.ravireda.Pointer once the user has enabled it; asked to serve this
 //   copy (Subscribe), it sends the position and the buttons while this
-//   copy's bus name lives. Without it the user is told what to run;
+//   copy's bus name lives, and again after the shell disabled and enabled
+//   it (a locked screen). Without it the user is told what to run;
 // - any other compositor: nothing; the eyes follow over X windows only,
 //   which is said on stderr.
 // What is told goes to stderr here; `Notice` says what else to tell.
@@ -19,6 +20,8 @@
 #include "geometry/geometry.h"
 #include "qt/wayland/kwin_pointer_script.h"
 #include "qt/pointer/pointer_feed.h"
+
+class QDBusServiceWatcher;
 
 namespace plat::qt {
 
@@ -59,10 +62,16 @@ public:
 
 private:
     CompositorPointer() = default;
+    bool startKWin(const std::string& kwin, std::function<Size()> rootSize, std::function<void()> news);
+    bool startShell(const std::string& shell, std::function<Size()> rootSize, std::function<void()> news,
+                    Notice& notice);
+
     std::unique_ptr<PointerFeed> feed_;
     std::unique_ptr<KWinPointerScript> script_;
     std::string bus_;
     bool subscribed_ = false;
+    // Subscribes again when the extension comes back (after a locked screen).
+    std::unique_ptr<QDBusServiceWatcher> shellWatch_;
 };
 
 }  // namespace plat::qt
