@@ -15,6 +15,7 @@
 
 #include "xharness/eye_reading.h"
 #include "xharness/ravireda_run.h"
+#include "xharness/request_watch.h"
 #include "xharness/wayland_session.h"
 #include "xharness/x_probe.h"
 
@@ -253,6 +254,22 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
         EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the pupils do not follow after the menu closed";
         EXPECT_TRUE(followsTo(w, kPlaces[0].at)) << "the pupils do not follow after the menu closed";
     }
+    // And the next press on the eyes is theirs: it drags them.
+    xh::XRect before = x().geometry(w).value_or(xh::XRect{});
+    xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
+    ASSERT_TRUE(pointOverX(grip));
+    xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
+    ASSERT_TRUE(grabs.error().empty()) << grabs.error();
+    pointer().button(1, true);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return grabs.count() > 0; })) << "the press did not start a move";
+    for (int i = 0; i < 10; ++i) pointer().moveBy(6, 4);
+    auto arrived = [&] {
+        xh::XRect now = x().geometry(w).value_or(xh::XRect{});
+        return now.x == before.x + 60 && now.y == before.y + 40;
+    };
+    xh::XProbe::waitFor(arrived);
+    pointer().button(1, false);
+    EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
     EXPECT_TRUE(run.process().running());
 }
 

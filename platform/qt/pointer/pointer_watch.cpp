@@ -92,7 +92,7 @@ void PointerWatch::useFeed(PointerFeed* feed) {
     if (fed_) source_ = fed_->release();
     fed_ = nullptr;
     if (!feed) return;
-    auto fed = std::make_unique<FedSource>(std::move(source_), *feed);
+    auto fed = std::make_unique<FedSource>(std::move(source_), *feed, QueriedPointer(x11_, clock_));
     fed_ = fed.get();
     source_ = std::move(fed);
 }
