@@ -102,7 +102,13 @@ LockResult lockFile(int fd, const LockWait& wait) {
 // ours, and still named `tmp`.
 LockResult openTemporary(const std::string& tmp, const LockWait& wait, int& out) {
     out = -1;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // Each time the name was gone, another writer finished a write. One
+    // that may wait keeps trying as long as it may; one that may not, a
+    // few times.
+    constexpr int kQuickAttempts = 8;
+    for (int attempt = 0; wait.kind != LockWait::Kind::None || attempt < kQuickAttempts; ++attempt) {
+        if (wait.kind == LockWait::Kind::Until && attempt > 0 && std::chrono::steady_clock::now() >= wait.until)
+            return LockResult::Busy;
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
         if (fd < 0) {
             if (errno == EINTR) continue;
@@ -131,7 +137,7 @@ LockResult openTemporary(const std::string& tmp, const LockWait& wait, int& out)
         out = fd;
         return LockResult::Locked;
     }
-    return LockResult::Failed;
+    return LockResult::Busy;
 }
 
 // What tells one state of a file from another: which file it is, and its

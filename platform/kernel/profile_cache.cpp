@@ -35,7 +35,7 @@ bool sameName(std::string_view a, std::string_view b) {
     return profile::sameName(profile::trimBlanks(a), profile::trimBlanks(b));
 }
 
-std::string applied(std::string text, const ProfileEdit& e) {
+std::string applied(std::string_view text, const ProfileEdit& e) {
     return e.key ? profile::withValue(text, e.section, *e.key, e.value) : profile::withoutSection(text, e.section);
 }
 
@@ -56,8 +56,10 @@ void addEdit(std::vector<ProfileEdit>& edits, const ProfileEdit& edit) {
     edits.push_back(edit);
 }
 
-std::string withEdits(std::string text, const std::vector<ProfileEdit>& edits) {
-    for (const ProfileEdit& e : edits) text = applied(std::move(text), e);
+std::string withEdits(const std::string& disk, const std::vector<ProfileEdit>& edits) {
+    if (edits.empty()) return disk;
+    std::string text = applied(disk, edits.front());
+    for (std::size_t i = 1; i < edits.size(); ++i) text = applied(text, edits[i]);
     return text;
 }
 

@@ -345,6 +345,8 @@ SecondWriter dragBeside(const std::string& file, int& lastPlace) {
     EXPECT_EQ(pipe(report), 0);
     pid_t child = fork();
     if (child == 0) runSecondWriter(file, stop[0], progress[1], report[1], 200);
+    // Its ends are its own: should it end early, the pipes say so.
+    for (int fd : {stop[0], progress[1], report[1]}) close(fd);
     SecondWriter seen;
     {
         Deferred deferred;
@@ -363,7 +365,7 @@ SecondWriter dragBeside(const std::string& file, int& lastPlace) {
         EXPECT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }  // the end of the run: what waits lands
-    for (int fd : {stop[0], stop[1], progress[0], progress[1], report[0], report[1]}) close(fd);
+    for (int fd : {stop[1], progress[0], report[0]}) close(fd);
     return seen;
 }
 
