@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "clock/deadline.h"
 #include "kernel/profile_text.h"
 #include "kernel/write_target.h"
 
@@ -28,8 +29,6 @@ Cache& cache() {
     static Cache c;
     return c;
 }
-
-bool dueBy(std::uint32_t due, std::uint32_t now) { return static_cast<std::int32_t>(now - due) >= 0; }
 
 bool sameName(std::string_view a, std::string_view b) {
     return profile::sameName(profile::trimBlanks(a), profile::trimBlanks(b));
@@ -147,7 +146,7 @@ bool writeProfile(const std::string& path, const ProfileEdit& edit) {
         // At the loop's next turn, unless the last flush was too recent.
         const std::uint32_t now = c.clock();
         it->second.due = now;
-        if (c.lastFlush && !dueBy(*c.lastFlush + kProfileFlushDelayMs, now))
+        if (c.lastFlush && !clock::due(now, *c.lastFlush + kProfileFlushDelayMs))
             it->second.due = *c.lastFlush + kProfileFlushDelayMs;
     }
     addEdit(it->second.edits, edit);
@@ -167,7 +166,7 @@ std::optional<std::uint32_t> nextProfileFlush() {
     const Cache& c = cache();
     std::optional<std::uint32_t> next;
     for (const auto& [path, pending] : c.files)
-        if (!next || static_cast<std::int32_t>(pending.due - *next) < 0) next = pending.due;
+        clock::keepEarliest(next, pending.due);
     return next;
 }
 
@@ -194,7 +193,7 @@ void flushDueProfiles() {
     if (c.files.empty() || !c.clock) return;
     const std::uint32_t now = c.clock();
     for (auto it = c.files.begin(); it != c.files.end();) {
-        if (dueBy(it->second.due, now)) flushNow(c, it);
+        if (clock::due(now, it->second.due)) flushNow(c, it);
         else ++it;
     }
 }
