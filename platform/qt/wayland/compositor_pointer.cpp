@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "kernel/atomic_file.h"
 
@@ -49,10 +50,14 @@ bool CompositorPointer::firstNotice() {
     if (dir.empty()) return true;
     dir += "/ravireda";
     std::string mark = dir + "/told-of-the-gnome-shell-extension";
-    std::string contents;
-    if (kernel::readWholeFile(mark, contents) != kernel::ReadResult::Missing) return false;
-    // Without a place to remember it, the box would come at every start: then never.
-    return kernel::makeDirectories(dir) && kernel::replaceFileAtomically(mark, extensionNotice() + "\n");
+    // Only the copy that makes the mark tells; without a place to remember
+    // it the box would come at every start: then never.
+    auto make = [](kernel::ReadResult was, const std::string&) {
+        return was == kernel::ReadResult::Missing ? std::optional<std::string>(extensionNotice() + "\n")
+                                                  : std::nullopt;
+    };
+    return kernel::makeDirectories(dir) &&
+           kernel::updateFileAtomically(mark, make, kernel::LockWait::none()) == kernel::UpdateResult::Replaced;
 }
 
 bool CompositorPointer::waylandSession() {

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "kernel/atomic_file.h"
@@ -46,7 +47,9 @@ std::string kwinPointerScript(const std::string& receiver) {
 std::unique_ptr<KWinPointerScript> KWinPointerScript::load(const std::string& bus, const std::string& receiver,
                                                            const std::string& dir, std::string& error) {
     std::string file = dir + "/ravireda-pointer.js";
-    if (!kernel::replaceFileAtomically(file, kwinPointerScript(receiver))) {
+    std::string text = kwinPointerScript(receiver);
+    auto write = [&](kernel::ReadResult, const std::string&) { return std::optional<std::string>(text); };
+    if (kernel::updateFileAtomically(file, write, kernel::LockWait::none()) == kernel::UpdateResult::Failed) {
         error = "cannot write " + file;
         return nullptr;
     }
