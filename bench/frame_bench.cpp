@@ -1,0 +1,161 @@
+// The cost of one frame of the moving eyes, without the X server: the
+// program's tick (both pupils painted over and drawn anew through a device
+// context), the damage USER tells the backend, and the X11 desktop's share
+// up to the socket: the painted mask looked at over the damage, the painted
+// parts of each piece, and their pixels packed as the server takes them.
+// The pointer goes round the window as the desktop benchmark's circle does,
+// one round in 60 frames, so that each frame moves both pupils.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/damage_rects.h"
+#include "backend/model_view.h"
+#include "eyes.h"
+#include "gdi/surface.h"
+#include "qt/painted_mask.h"
+#include "windows.h"
+
+namespace {
+
+using plat::Rect;
+
+constexpr int kClientX = 392, kClientY = 294, kClientW = 240, kClientH = 180;
+constexpr int kRadius = 300;
+constexpr int kFramesPerRound = 60;
+
+// A desktop with a pointer the benchmark moves, that keeps what the program
+// drew as the X11 desktop does: the damaged pieces, until a frame is put.
+class SinkDesktop final : public plat::Backend {
+public:
+    plat::Point pointer{kClientX + kClientW / 2 + kRadius, kClientY + kClientH / 2};
+    plat::DamageRects damage;
+
+    plat::Size screenSize() override { return {1024, 768}; }
+    plat::FrameExtents frameFor(DWORD, DWORD) override { return {}; }
+    plat::Point defaultPosition(plat::Size, int, const Rect&) override { return {0, 0}; }
+    std::uint32_t now() override { return 1000; }
+    void windowCreated(HWND) override {}
+    void windowDestroyed(HWND) override {}
+    void windowDirty(HWND) override {}
+    void surfaceDamaged(HWND, const Rect& rect) override { damage.add(rect); }
+    plat::Point cursorPos() override { return pointer; }
+    bool buttonDown(plat::MouseButton) override { return false; }
+    bool nextEvent(plat::Event&, bool) override { return false; }
+    void grabPointer(HWND) override {}
+    void releasePointer() override {}
+    int messageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
+    void beep(UINT) override {}
+    int popupMenu(HWND, const plat::MenuTemplate&, plat::Point) override { return 0; }
+    bool chooseColor(HWND, plat::ColorRequest&) override { return false; }
+};
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The eyes' window, laid out and painted whole, as after the first WM_PAINT.
+class EyesWindow {
+public:
+    explicit EyesWindow(SinkDesktop& desk) : desk_(desk) {
+        plat::setBackend(&desk_);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = reinterpret_cast<HINSTANCE>(1);
+        wc.lpszClassName = "FrameBench";
+        RegisterClass(&wc);
+        hwnd_ = CreateWindowEx(0, "FrameBench", "eyes", WS_POPUP | WS_VISIBLE, kClientX, kClientY, kClientW, kClientH,
+                               nullptr, nullptr, nullptr, nullptr);
+        SetStartColors();
+        cxClient = kClientW;
+        cyClient = kClientH;
+        EyeLayout();
+        HDC hdc = GetDC(hwnd_);
+        PaintEye(EYE_LEFT, hdc);
+        PaintEye(EYE_RIGHT, hdc);
+        ReleaseDC(hwnd_, hdc);
+        EyeTick(hwnd_);
+        surface_ = plat::user::view(hwnd_).surface;
+    }
+    ~EyesWindow() {
+        DestroyWindow(hwnd_);
+        plat::setBackend(nullptr);
+    }
+    HWND hwnd() const { return hwnd_; }
+    const plat::Surface& surface() const { return *surface_; }
+
+    // The pointer to the next place on its round.
+    void step() {
+        const double angle = 2.0 * M_PI * (++frame_ % kFramesPerRound) / kFramesPerRound;
+        desk_.pointer = {kClientX + kClientW / 2 + static_cast<int>(std::lround(kRadius * std::cos(angle))),
+                         kClientY + kClientH / 2 + static_cast<int>(std::lround(kRadius * std::sin(angle)))};
+    }
+
+private:
+    SinkDesktop& desk_;
+    HWND hwnd_ = nullptr;
+    const plat::Surface* surface_ = nullptr;
+    long frame_ = 0;
+};
+
+// The tick alone: drawing and damage.
+void BM_Tick(benchmark::State& state) {
+    SinkDesktop desk;
+    EyesWindow eyes(desk);
+    long long pieces = 0;
+    for (auto _ : state) {
+        eyes.step();
+        EyeTick(eyes.hwnd());
+        pieces += static_cast<long long>(desk.damage.rects().size());
+        desk.damage = {};
+    }
+    state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Tick);
+
+// The X11 desktop's share of a frame on the damage the tick left: the
+// painted mask, the painted parts of each piece and their pixels packed
+// (what a frame puts to the server).
+class FrameRig {
+public:
+    FrameRig() : eyes_(desk_) { mask_.update(eyes_.surface(), eyes_.surface().bounds()); }
+
+    // One frame; not inlined, so that an instruction count can be read
+    // per call (valgrind --tool=callgrind, the inclusive cost of frame()).
+    [[gnu::noinline]] void frame() {
+        eyes_.step();
+        EyeTick(eyes_.hwnd());
+        const plat::Surface& s = eyes_.surface();
+        benchmark::DoNotOptimize(mask_.update(s, desk_.damage.bounds()));
+        packed_.clear();
+        for (const Rect& area : desk_.damage.rects())
+            for (const Rect& part : mask_.paintedParts(area, 16))
+                for (int y = part.top; y < part.bottom; ++y)
+                    packed_.insert(packed_.end(), s.row(y) + part.left, s.row(y) + part.right);
+        benchmark::DoNotOptimize(packed_.data());
+        desk_.damage = {};
+    }
+    std::size_t bytes() const { return packed_.size() * 4; }
+
+private:
+    SinkDesktop desk_;
+    EyesWindow eyes_;
+    plat::qt::PaintedMask mask_;
+    std::vector<std::uint32_t> packed_;
+};
+
+void BM_Frame(benchmark::State& state) {
+    FrameRig rig;
+    long long bytes = 0;
+    for (auto _ : state) {
+        rig.frame();
+        bytes += static_cast<long long>(rig.bytes());
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Frame);
+
+}  // namespace
