@@ -1,14 +1,17 @@
 // The cost of one frame of the moving eyes, without the X server: the
 // program's tick (both pupils painted over and drawn anew through a device
 // context), the damage USER tells the backend, and the X11 desktop's share
-// up to the socket: the painted mask looked at over the damage, the painted
+// up to the socket: the painted mask looked at where see-through pixels were
+// painted, the painted
 // parts of each piece, and their pixels packed as the server takes them.
 // The pointer goes round the window as the desktop benchmark's circle does,
 // one round in 60 frames, so that each frame moves both pupils.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "backend/backend.h"
@@ -18,6 +21,24 @@
 #include "gdi/surface.h"
 #include "qt/painted_mask.h"
 #include "windows.h"
+
+// Every allocation of the process is counted, so that a frame's are seen.
+namespace {
+long long allocations = 0;
+}  // namespace
+
+// The compiler pairs what it sees of these with the new-expressions that
+// call them; they are a matching pair of their own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -33,6 +54,7 @@ class SinkDesktop final : public plat::Backend {
 public:
     plat::Point pointer{kClientX + kClientW / 2 + kRadius, kClientY + kClientH / 2};
     plat::DamageRects damage;
+    plat::DamageRects seeThrough;
 
     plat::Size screenSize() override { return {1024, 768}; }
     plat::FrameExtents frameFor(DWORD, DWORD) override { return {}; }
@@ -42,6 +64,7 @@ public:
     void windowDestroyed(HWND) override {}
     void windowDirty(HWND) override {}
     void surfaceDamaged(HWND, const Rect& rect) override { damage.add(rect); }
+    void seeThroughPainted(HWND, const Rect& rect) override { seeThrough.add(rect); }
     plat::Point cursorPos() override { return pointer; }
     bool buttonDown(plat::MouseButton) override { return false; }
     bool nextEvent(plat::Event&, bool) override { return false; }
@@ -106,18 +129,22 @@ void BM_Tick(benchmark::State& state) {
     SinkDesktop desk;
     EyesWindow eyes(desk);
     long long pieces = 0;
+    const long long allocatedBefore = allocations;
     for (auto _ : state) {
         eyes.step();
         EyeTick(eyes.hwnd());
         pieces += static_cast<long long>(desk.damage.rects().size());
-        desk.damage = {};
+        desk.damage.clear();
+        desk.seeThrough.clear();
     }
     state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - allocatedBefore),
+                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Tick);
 
 // The X11 desktop's share of a frame on the damage the tick left: the
-// painted mask, the painted parts of each piece and their pixels packed
+// painted mask where see-through pixels were painted, the painted parts of each piece and their pixels packed
 // (what a frame puts to the server).
 class FrameRig {
 public:
@@ -129,14 +156,15 @@ public:
         eyes_.step();
         EyeTick(eyes_.hwnd());
         const plat::Surface& s = eyes_.surface();
-        benchmark::DoNotOptimize(mask_.update(s, desk_.damage.bounds()));
+        benchmark::DoNotOptimize(mask_.update(s, desk_.seeThrough.bounds()));
         packed_.clear();
         for (const Rect& area : desk_.damage.rects())
             for (const Rect& part : mask_.paintedParts(area, 16))
                 for (int y = part.top; y < part.bottom; ++y)
                     packed_.insert(packed_.end(), s.row(y) + part.left, s.row(y) + part.right);
         benchmark::DoNotOptimize(packed_.data());
-        desk_.damage = {};
+        desk_.damage.clear();
+        desk_.seeThrough.clear();
     }
     std::size_t bytes() const { return packed_.size() * 4; }
 
@@ -149,12 +177,16 @@ private:
 
 void BM_Frame(benchmark::State& state) {
     FrameRig rig;
+    rig.frame();  // the first frame makes the room later ones use again
     long long bytes = 0;
+    const long long allocatedBefore = allocations;
     for (auto _ : state) {
         rig.frame();
         bytes += static_cast<long long>(rig.bytes());
     }
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - allocatedBefore),
+                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame);
 
