@@ -158,10 +158,12 @@ public:
         const plat::Surface& s = eyes_.surface();
         benchmark::DoNotOptimize(mask_.update(s, desk_.seeThrough.bounds()));
         packed_.clear();
-        for (const Rect& area : desk_.damage.rects())
-            for (const Rect& part : mask_.paintedParts(area, 16))
+        for (const Rect& area : desk_.damage.rects()) {
+            mask_.paintedParts(area, 16, parts_);
+            for (const Rect& part : parts_)
                 for (int y = part.top; y < part.bottom; ++y)
                     packed_.insert(packed_.end(), s.row(y) + part.left, s.row(y) + part.right);
+        }
         benchmark::DoNotOptimize(packed_.data());
         desk_.damage.clear();
         desk_.seeThrough.clear();
@@ -173,6 +175,7 @@ private:
     EyesWindow eyes_;
     plat::qt::PaintedMask mask_;
     std::vector<std::uint32_t> packed_;
+    std::vector<Rect> parts_;
 };
 
 void BM_Frame(benchmark::State& state) {
