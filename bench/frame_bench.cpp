@@ -7,6 +7,7 @@
 // The pointer goes round the window as the desktop benchmark's circle does,
 // one round in 60 frames, so that each frame moves both pupils.
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +21,10 @@
 #include "eyes.h"
 #include "gdi/surface.h"
 #include "qt/painted_mask.h"
+#include "qt/pixel_upload.h"
 #include "windows.h"
+#include "proc_stats.h"
+#include "x_session.h"
 
 // Every allocation of the process is counted, so that a frame's are seen.
 namespace {
@@ -152,45 +156,133 @@ public:
 
     // One frame; not inlined, so that an instruction count can be read
     // per call (valgrind --tool=callgrind, the inclusive cost of frame()).
-    [[gnu::noinline]] void frame() {
+    // `put` gets each painted part of the damage.
+    template <class Put>
+    [[gnu::noinline]] void frame(Put&& put) {
         eyes_.step();
         EyeTick(eyes_.hwnd());
         const plat::Surface& s = eyes_.surface();
         benchmark::DoNotOptimize(mask_.update(s, desk_.seeThrough.bounds()));
-        packed_.clear();
         for (const Rect& area : desk_.damage.rects()) {
             mask_.paintedParts(area, 16, parts_);
-            for (const Rect& part : parts_)
-                for (int y = part.top; y < part.bottom; ++y)
-                    packed_.insert(packed_.end(), s.row(y) + part.left, s.row(y) + part.right);
+            for (const Rect& part : parts_) put(s, part);
         }
-        benchmark::DoNotOptimize(packed_.data());
         desk_.damage.clear();
         desk_.seeThrough.clear();
     }
-    std::size_t bytes() const { return packed_.size() * 4; }
 
 private:
     SinkDesktop desk_;
     EyesWindow eyes_;
     plat::qt::PaintedMask mask_;
-    std::vector<std::uint32_t> packed_;
     std::vector<Rect> parts_;
+};
+
+// Packs the parts' pixels as the X server takes them, into a buffer kept.
+class PackingSink {
+public:
+    void start() { packed_.clear(); }
+    void operator()(const plat::Surface& s, const Rect& part) {
+        for (int y = part.top; y < part.bottom; ++y)
+            packed_.insert(packed_.end(), s.row(y) + part.left, s.row(y) + part.right);
+        benchmark::DoNotOptimize(packed_.data());
+    }
+    std::size_t bytes() const { return packed_.size() * 4; }
+
+private:
+    std::vector<std::uint32_t> packed_;
 };
 
 void BM_Frame(benchmark::State& state) {
     FrameRig rig;
-    rig.frame();  // the first frame makes the room later ones use again
+    PackingSink sink;
+    rig.frame(sink);  // the first frame makes the room later ones use again
     long long bytes = 0;
     const long long allocatedBefore = allocations;
     for (auto _ : state) {
-        rig.frame();
-        bytes += static_cast<long long>(rig.bytes());
+        sink.start();
+        rig.frame(sink);
+        bytes += static_cast<long long>(sink.bytes());
     }
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations - allocatedBefore),
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame);
+
+// A window of the eyes' size on a private X server with no window manager.
+class ServerWindow {
+public:
+    ServerWindow() : session_(options()) {
+        if (!session_.error().empty()) return;
+        conn_ = xcb_connect(session_.display().c_str(), nullptr);
+        if (xcb_connection_has_error(conn_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+        window_ = xcb_generate_id(conn_);
+        xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, kClientW, kClientH, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(conn_, window_);
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+    }
+    ~ServerWindow() {
+        if (conn_) xcb_disconnect(conn_);
+    }
+    ServerWindow(const ServerWindow&) = delete;
+    ServerWindow& operator=(const ServerWindow&) = delete;
+
+    bool ok() const { return window_ != 0; }
+    xcb_connection_t* connection() const { return conn_; }
+    xcb_window_t window() const { return window_; }
+    const std::string& error() const { return session_.error(); }
+    // The server's CPU time so far, seconds.
+    double serverSeconds() const { return xh::procStats(session_.serverPid()).cpuSeconds; }
+
+private:
+    static xh::SessionOptions options() {
+        xh::SessionOptions o;
+        o.windowManager = false;
+        return o;
+    }
+    xh::XSession session_;
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t window_ = 0;
+};
+
+// The whole frame to a real X server: the frame's parts put into the
+// window and the connection flushed, as the X11 desktop does, through
+// PutImage (argument 0) or shared memory (1). Process CPU time, so the
+// socket's kernel work counts; the server's CPU time per frame is the
+// counter `server_us`. One round trip every 60 frames keeps the server
+// from falling behind.
+void BM_FrameToServer(benchmark::State& state) {
+    const bool shared = state.range(0) != 0;
+    if (shared) setenv("RAVIREDA_SHM", "1", 1);
+    else unsetenv("RAVIREDA_SHM");
+    ServerWindow server;
+    if (!server.ok()) {
+        state.SkipWithError(("no X server: " + server.error()).c_str());
+        return;
+    }
+    plat::qt::PixelUpload upload;
+    if (!upload.fits(server.connection(), server.window())) {
+        state.SkipWithError("the window does not take the surface's pixels");
+        return;
+    }
+    FrameRig rig;
+    auto put = [&](const plat::Surface& s, const Rect& part) { upload.put(s, part); };
+    long frames = 0;
+    const double serverBefore = server.serverSeconds();
+    for (auto _ : state) {
+        rig.frame(put);
+        xcb_flush(server.connection());
+        if (++frames % 60 == 0)
+            std::free(xcb_get_input_focus_reply(server.connection(), xcb_get_input_focus(server.connection()), nullptr));
+    }
+    std::free(xcb_get_input_focus_reply(server.connection(), xcb_get_input_focus(server.connection()), nullptr));
+    state.counters["server_us"] =
+        benchmark::Counter((server.serverSeconds() - serverBefore) * 1e6, benchmark::Counter::kAvgIterations);
+    unsetenv("RAVIREDA_SHM");
+}
+BENCHMARK(BM_FrameToServer)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

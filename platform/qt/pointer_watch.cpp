@@ -52,6 +52,9 @@ PointerWatch::PointerWatch(X11& x11, std::function<HWND(xcb_window_t)> windowOf,
         record_ = RecordPointer::start(x11_.connection(), {s.position, s.buttons});
         if (record_) source_ = Source::Record;
     }
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(pacer_.intervalMs());
+    QObject::connect(&frameTimer_, &QTimer::timeout, &context_, [this] { frameDue_ = true; });
     if (!record_ && selectRawEvents()) {
         source_ = Source::RawEvents;
         warps_ = std::make_unique<WarpWatch>(
@@ -162,24 +165,36 @@ void PointerWatch::deliver() {
     else deliverRaw();
 }
 
+void PointerWatch::setRefreshRate(double hz) {
+    pacer_.setRefreshRate(hz);
+    if (frameTimer_.interval() != pacer_.intervalMs()) frameTimer_.setInterval(pacer_.intervalMs());
+}
+
+void PointerWatch::pace(bool on) {
+    frameDue_ = false;
+    if (on && !frameTimer_.isActive()) frameTimer_.start();
+    if (!on && frameTimer_.isActive()) frameTimer_.stop();
+}
+
 void PointerWatch::deliverRecorded() {
-    auto now = FramePacer::Clock::now();
     if (!record_->listening()) {
         // Not listening since the last hand-over: nothing is read before
-        // the next one is due, so a stream of motions wakes no one.
-        if (!pacer_.due(now)) return;
+        // the next frame is due, so a stream of motions wakes no one.
+        if (!frameDue_) return;
+        frameDue_ = false;
         record_->read();
-        // The pointer stood still meanwhile: the next motion is told at once.
-        if (!record_->hasNews()) record_->listen(true);
+        if (!record_->hasNews()) {
+            // The pointer stood still meanwhile: the next motion is told at once.
+            pace(false);
+            record_->listen(true);
+            return;
+        }
     }
     if (!record_->hasNews()) return;
     if (suspended_) {
         record_->takeNews();
+        pace(false);
         record_->listen(true);
-        return;
-    }
-    if (!pacer_.due(now)) {
-        record_->listen(false);
         return;
     }
     // In the order they happened: the pointer to where a button changed,
@@ -196,7 +211,7 @@ void PointerWatch::deliverRecorded() {
     }
     reportPosition(s);
     lastButtons_ = s.buttons;
-    pacer_.handedOn(now);
+    pace(true);
     record_->listen(false);
 }
 
@@ -236,7 +251,7 @@ void PointerWatch::reportPosition(const Snapshot& s) {
 int PointerWatch::msUntilDue(std::uint32_t now) const {
     switch (source_) {
         case Source::Record:
-            return record_->listening() ? -1 : pacer_.msUntilDue(FramePacer::Clock::now());
+            return -1;  // the frame timer wakes the loop itself
         case Source::RawEvents:
             return motionSeen_ || !transitions_.empty() ? pacer_.msUntilDue(FramePacer::Clock::now()) : -1;
         case Source::Poll:
@@ -294,6 +309,7 @@ void PointerWatch::suspend(bool suspended) {
     suspended_ = suspended;
     if (record_) {
         // Read on in the toolkit's own loop; the position and buttons stay known.
+        pace(false);
         record_->listen(true);
         if (!suspended) {
             record_->read();

@@ -15,6 +15,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -67,7 +68,7 @@ public:
     // Polls if it is due.
     void pollIfDue(std::uint32_t now);
     // The refresh rate of the screen the program's window is on.
-    void setRefreshRate(double hz) { pacer_.setRefreshRate(hz); }
+    void setRefreshRate(double hz);
 
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);
@@ -90,6 +91,9 @@ private:
     // A Motion event when the pointer is somewhere new.
     void reportPosition(const Snapshot& s);
     void deliverRecorded();
+    // While the recorded pointer keeps moving, one timer armed for good
+    // says when each frame is due; it stops when the pointer stands still.
+    void pace(bool on);
     void deliverRaw();
     void tryGrab();
 
@@ -101,6 +105,8 @@ private:
     Source source_ = Source::Poll;
     std::unique_ptr<RecordPointer> record_;
     FramePacer pacer_;
+    QTimer frameTimer_;
+    bool frameDue_ = false;
 
     bool rawDuringGrabs_ = false;
     std::uint8_t xinputOpcode_ = 0;

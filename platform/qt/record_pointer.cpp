@@ -62,11 +62,6 @@ xcb_connection_t* connectBell() {
     return c;
 }
 
-// Reads and drops every event waiting on `c`.
-void drainEvents(xcb_connection_t* c) {
-    for (xcb_generic_event_t* e = xcb_poll_for_event(c); e; e = xcb_poll_for_queued_event(c)) std::free(e);
-}
-
 std::uint16_t maskOfButton(std::uint8_t button) {
     return button >= 1 && button <= 5 ? static_cast<std::uint16_t>(0x100u << (button - 1)) : 0;
 }
@@ -129,16 +124,21 @@ std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, c
         return nullptr;
     }
     // Enabling answers with a stream of replies on the data connection,
-    // which takes no other request from then on.
-    xcb_record_enable_context_cookie_t cookie = xcb_record_enable_context(data, context);
+    // which takes no other request from then on: its socket is read
+    // directly (RecordStream), the bell's too, which only takes events.
+    xcb_record_enable_context(data, context);
     xcb_flush(data);
-    return std::unique_ptr<RecordPointer>(
-        new RecordPointer(control, data, bell, context, cookie.sequence, start));
+    return std::unique_ptr<RecordPointer>(new RecordPointer(control, data, bell, context, start));
 }
 
 RecordPointer::RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* bell,
-                             std::uint32_t context, unsigned sequence, const PointerState& start)
-    : control_(control), data_(data), bell_(bell), context_(context), sequence_(sequence), state_(start) {
+                             std::uint32_t context, const PointerState& start)
+    : control_(control),
+      data_(data),
+      bell_(bell),
+      context_(context),
+      stream_(xcb_get_file_descriptor(data)),
+      state_(start) {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(data_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { read(); });
     bellNotifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(bell_), QSocketNotifier::Read);
@@ -158,21 +158,13 @@ RecordPointer::~RecordPointer() {
 void RecordPointer::read() {
     if (broken_) return;
     // The bells are dropped; the recorded blocks say where the pointer went.
-    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) dropBells();
-    xcb_generic_error_t* error = nullptr;
-    void* reply = nullptr;
-    while (xcb_poll_for_reply(data_, sequence_, &reply, &error) && reply) {
-        XcbReply<xcb_record_enable_context_reply_t> r(
-            static_cast<xcb_record_enable_context_reply_t*>(reply));
-        reply = nullptr;
-        if (r->category != kFromServer) continue;
-        if (applyDeviceEvents(xcb_record_enable_context_data(r.get()),
-                              static_cast<std::size_t>(xcb_record_enable_context_data_length(r.get())), state_,
-                              changes_))
-            news_ = true;
-    }
-    std::free(error);
-    if (error || xcb_connection_has_error(data_) || xcb_connection_has_error(bell_)) {
+    bool bellsOk = true;
+    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
+    bool recording = stream_.read() != RecordStream::Status::Ended;
+    recording = stream_.takeReplies([&](std::uint8_t category, const std::uint8_t* data, std::size_t length) {
+        if (category == kFromServer && applyDeviceEvents(data, length, state_, changes_)) news_ = true;
+    }) && recording;
+    if (!recording || !bellsOk) {
         // The server is gone or ended the recording: a closed socket would
         // wake the loop for ever.
         broken_ = true;
@@ -188,9 +180,9 @@ std::vector<ButtonChange> RecordPointer::takeNews() {
     return out;
 }
 
-void RecordPointer::dropBells() {
-    drainEvents(bell_);
+bool RecordPointer::dropBells() {
     readsSinceBell_ = 0;
+    return dropWaiting(xcb_get_file_descriptor(bell_), bellScratch_);
 }
 
 void RecordPointer::listen(bool on) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/geometry.h"
+#include "qt/record_stream.h"
 
 class QSocketNotifier;
 
@@ -54,7 +55,8 @@ public:
     // The pointer as last reported.
     const PointerState& state() const { return state_; }
 
-    // Reads everything the server has sent, without waiting.
+    // Reads everything the server has sent, without waiting: one read of
+    // the recording's socket.
     void read();
     // Whether the position or a button changed since the last takeNews().
     bool hasNews() const { return news_; }
@@ -68,14 +70,16 @@ public:
 
 private:
     RecordPointer(xcb_connection_t* control, xcb_connection_t* data, xcb_connection_t* bell,
-                  std::uint32_t context, unsigned sequence, const PointerState& start);
-    void dropBells();
+                  std::uint32_t context, const PointerState& start);
+    // False when the bell's connection was closed.
+    bool dropBells();
 
     xcb_connection_t* control_;
     xcb_connection_t* data_;  // the recorded events
     xcb_connection_t* bell_;  // raw events and motions over the root, which make the server send them
     std::uint32_t context_;
-    unsigned sequence_;  // of the request whose replies are the recorded data
+    RecordStream stream_;  // the data connection's socket, read directly
+    std::vector<std::uint8_t> bellScratch_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QSocketNotifier> bellNotifier_;
     bool listening_ = true;
