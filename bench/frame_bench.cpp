@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/damage_rects.h"
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "eyes.h"
 #include "gdi/surface.h"
-#include "qt/painted_mask.h"
-#include "qt/pixel_upload.h"
+#include "geometry/damage_rects.h"
+#include "xharness/proc_stats.h"
+#include "qt/window/painted_mask.h"
+#include "qt/window/pixel_upload.h"
 #include "windows.h"
-#include "proc_stats.h"
-#include "x_session.h"
+#include "xharness/x_session.h"
 
 // Every allocation of the process is counted, so that a frame's are seen.
 namespace {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "gdi/shapes.h"
 
 namespace plat::gdi {

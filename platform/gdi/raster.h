@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/damage_rects.h"
-#include "backend/geometry.h"
+#include "geometry/damage_rects.h"
+#include "geometry/geometry.h"
 #include "gdi/clip_region.h"
 #include "gdi/ellipse_shape.h"
 #include "gdi/shapes.h"

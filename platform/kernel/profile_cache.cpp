@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "clock/deadline.h"
 #include "kernel/profile_text.h"
 #include "kernel/write_target.h"
 
@@ -25,8 +26,6 @@ Cache& cache() {
     static Cache c;
     return c;
 }
-
-bool dueBy(std::uint32_t due, std::uint32_t now) { return static_cast<std::int32_t>(now - due) >= 0; }
 
 bool sameName(std::string_view a, std::string_view b) {
     return profile::sameName(profile::trimBlanks(a), profile::trimBlanks(b));
@@ -114,7 +113,7 @@ bool writeProfile(const std::string& path, const ProfileEdit& edit) {
         // At the loop's next turn, unless the last flush was too recent.
         const std::uint32_t now = c.clock();
         it->second.due = now;
-        if (c.lastFlush && !dueBy(*c.lastFlush + kProfileFlushDelayMs, now))
+        if (c.lastFlush && !clock::due(now, *c.lastFlush + kProfileFlushDelayMs))
             it->second.due = *c.lastFlush + kProfileFlushDelayMs;
     }
     addEdit(it->second.edits, edit);
@@ -134,7 +133,7 @@ std::optional<std::uint32_t> nextProfileFlush() {
     const Cache& c = cache();
     std::optional<std::uint32_t> next;
     for (const auto& [path, pending] : c.files)
-        if (!next || static_cast<std::int32_t>(pending.due - *next) < 0) next = pending.due;
+        clock::keepEarliest(next, pending.due);
     return next;
 }
 
@@ -143,7 +142,7 @@ void flushDueProfiles() {
     if (c.files.empty() || !c.clock) return;
     const std::uint32_t now = c.clock();
     for (auto it = c.files.begin(); it != c.files.end();) {
-        if (!dueBy(it->second.due, now)) {
+        if (!clock::due(now, it->second.due)) {
             ++it;
         } else if (flushFile(it->first, it->second)) {
             c.lastFlush = now;
