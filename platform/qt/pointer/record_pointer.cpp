@@ -31,7 +31,10 @@ constexpr unsigned kBellReadEvery = 8;
 // motions over the root window, which a warp (no raw event) makes too. The
 // bells say nothing: the recorded events say where the pointer went. The
 // recording connection itself takes no events (some servers come down when
-// it does). Null where the server has no XInput 2.
+// it does). While nobody listens (the pointer keeps moving) the core
+// motions are not taken: the raw events ring for every motion already, and
+// the server need not make a second bell of each. Null where the server
+// has no XInput 2.
 std::unique_ptr<ExtraConnection> connectBell() {
     std::unique_ptr<ExtraConnection> bell = ExtraConnection::open();
     if (!bell || !xinput2Version(bell->connection(), 2)) return nullptr;
@@ -167,6 +170,15 @@ bool RecordPointer::dropBells() {
 
 void RecordPointer::listen(bool on) {
     if (on && !listening_ && !broken_) dropBells();  // or they would wake the loop at once
+    if (on != listening_ && !broken_) {
+        // The core motions over the root ring only while listening (see
+        // connectBell). A question whose answer the bells drop makes the
+        // server send what it recorded meanwhile (a warp has no raw event).
+        std::uint32_t mask = on ? XCB_EVENT_MASK_POINTER_MOTION : 0;
+        xcb_change_window_attributes(bell_->connection(), bell_->root(), XCB_CW_EVENT_MASK, &mask);
+        if (on) xcb_get_input_focus_unchecked(bell_->connection());
+        xcb_flush(bell_->connection());
+    }
     listening_ = on;
     if (broken_) return;
     if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
