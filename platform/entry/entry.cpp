@@ -25,7 +25,7 @@ public:
         kernel::deferProfileWrites(desktopClock);
     }
     ~FlushAtEnd() {
-        kernel::flushProfiles();
+        kernel::finishProfileWrites();
         g_clockSource = nullptr;
     }
     FlushAtEnd(const FlushAtEnd&) = delete;
