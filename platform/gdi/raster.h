@@ -63,9 +63,11 @@ private:
     Rect writable() const;
     void stroke(const std::vector<Run>& path, int penWidth, std::uint32_t color);
     // Runs `draw`, which writes one figure; without a clip region its
-    // pixels are one connected piece, told as their bounding box.
+    // pixels are one place drawn on, told as their bounding box once the
+    // figure is done rather than span by span.
     template <class Draw>
     void figure(Draw&& draw);
+    // Adds the span r to `parts`, or within a figure to its `pending` box.
     void note(DamageRects& parts, Rect& pending, const Rect& r);
     // Calls visit(y, row) for the rows of the box's kept shape that can be
     // written; false, and nothing visited, for a box too tall to be kept.
