@@ -1,0 +1,148 @@
+// The idle loop's wait. The program asks for a message without waiting and
+// runs its tick whenever there is none, which on Win32 (where an empty
+// queue does not hand the processor to other programs) would keep a core
+// busy. Here the second empty answer in a row with nothing changed since
+// the first waits: until a message comes, or the pointer or the left
+// button is not what the last tick saw. The pointer is read no more often
+// than once a display frame.
+//
+// A low-level mouse hook tells of every motion and button anywhere, so
+// that while the pointer stands still the program is not woken at all, but
+// it does not hear everything: under Wine it hears only the input of
+// Wine's own windows, and on Windows not the input that goes to a program
+// of a higher integrity level. Once a second the pointer is read anyway;
+// if it moved unheard, the wait reads it once a frame from then on.
+#include <cstdint>
+
+#include "glue.h"
+
+namespace winglue {
+namespace {
+
+struct InputState {
+    POINT pointer{};
+    bool buttonDown = false;
+    friend bool operator==(const InputState& a, const InputState& b) {
+        return a.pointer.x == b.pointer.x && a.pointer.y == b.pointer.y && a.buttonDown == b.buttonDown;
+    }
+};
+
+InputState readInput() {
+    InputState state;
+    GetCursorPos(&state.pointer);
+    state.buttonDown = (getKeyState(VK_LBUTTON) & 0x80) != 0;
+    return state;
+}
+
+class Stopwatch {
+public:
+    Stopwatch() {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        frequency_ = f.QuadPart;
+    }
+    std::int64_t nowMs() const {
+        LARGE_INTEGER c;
+        QueryPerformanceCounter(&c);
+        return c.QuadPart * 1000 / frequency_;
+    }
+
+private:
+    std::int64_t frequency_ = 1;
+};
+
+// One display frame in milliseconds (60 Hz when the display does not say).
+DWORD frameMs() {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof(mode);
+    DWORD hz = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) ? mode.dmDisplayFrequency : 0;
+    if (hz <= 1) hz = 60;
+    return (1000 + hz - 1) / hz;
+}
+
+bool inputHeard = false;  // the hook heard a motion or a button
+
+LRESULT CALLBACK mouseHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) inputHeard = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+constexpr DWORD kUnheardCheckMs = 1000;
+
+class IdleWait {
+public:
+    IdleWait() = default;
+    ~IdleWait() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+    }
+    IdleWait(const IdleWait&) = delete;
+    IdleWait& operator=(const IdleWait&) = delete;
+
+    BOOL peek(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+        if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) {
+            quiet_ = false;
+            return TRUE;
+        }
+        if (quiet_) {
+            waitForChange(hwnd, filterMin, filterMax);
+            if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) {
+                quiet_ = false;
+                return TRUE;
+            }
+        }
+        // The tick that follows sees this.
+        quiet_ = true;
+        seen_ = readInput();
+        lastReadMs_ = clock_.nowMs();
+        return FALSE;
+    }
+
+private:
+    void waitForChange(HWND hwnd, UINT filterMin, UINT filterMax) {
+        if (!hookTried_) {
+            hookTried_ = true;
+            hook_ = SetWindowsHookExW(WH_MOUSE_LL, mouseHook, GetModuleHandleW(nullptr), 0);
+            polling_ = hook_ == nullptr;
+        }
+        inputHeard = false;
+        for (;;) {
+            DWORD timeout = kUnheardCheckMs;
+            if (polling_ || inputHeard) {
+                std::int64_t due = lastReadMs_ + frame_ - clock_.nowMs();
+                timeout = due > 0 ? static_cast<DWORD>(due) : 0;
+            }
+            DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (woken == WAIT_OBJECT_0) {
+                // Sent messages and the hook's calls are taken here.
+                MSG waiting;
+                if (PeekMessageA(&waiting, hwnd, filterMin, filterMax, PM_NOREMOVE)) return;
+                continue;
+            }
+            InputState now = readInput();
+            lastReadMs_ = clock_.nowMs();
+            if (!(now == seen_)) {
+                if (!inputHeard) polling_ = true;  // it moved unheard
+                return;
+            }
+            inputHeard = false;
+        }
+    }
+
+    Stopwatch clock_;
+    const DWORD frame_ = frameMs();
+    bool quiet_ = false;  // the last answer was "empty" and no message came since
+    InputState seen_;
+    std::int64_t lastReadMs_ = 0;
+    bool hookTried_ = false;
+    HHOOK hook_ = nullptr;
+    bool polling_ = false;
+};
+
+}  // namespace
+
+BOOL peekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    static IdleWait wait;
+    return wait.peek(msg, hwnd, filterMin, filterMax, removeMsg);
+}
+
+}  // namespace winglue
