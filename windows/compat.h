@@ -24,6 +24,7 @@
 #define DialogBox winglue::dialogBox
 #undef PeekMessage
 #define PeekMessage winglue::peekMessage
+#define PostQuitMessage winglue::postQuitMessage
 #define GetKeyState winglue::getKeyState
 #define CreatePen winglue::createPen
 #define CreateSolidBrush winglue::createSolidBrush

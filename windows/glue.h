@@ -47,6 +47,9 @@ SHORT getKeyState(int virtualKey);
 // finds it empty again with nothing changed since, until a message comes
 // or the pointer or the left button changes.
 BOOL peekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+// PostQuitMessage, kept by the idle loop's wait as well, which hands the
+// quit message over once nothing else is queued.
+void postQuitMessage(int exitCode);
 
 // ---- Settings (settings.cpp) ----
 // The private-profile calls; a file named without a folder is the one in

@@ -13,6 +13,7 @@
 // of a higher integrity level. Once a second the pointer is read anyway;
 // if it moved unheard, the wait reads it once a frame from then on.
 #include <cstdint>
+#include <optional>
 
 #include "glue.h"
 
@@ -79,16 +80,11 @@ public:
     IdleWait& operator=(const IdleWait&) = delete;
 
     BOOL peek(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-        if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) {
+        if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg) || takeQuit(msg, filterMin, filterMax, removeMsg) ||
+            (quiet_ && waitForChange(msg, hwnd, filterMin, filterMax, removeMsg))) {
+            if (msg->message == WM_QUIT && (removeMsg & PM_REMOVE)) quitCode_.reset();
             quiet_ = false;
             return TRUE;
-        }
-        if (quiet_) {
-            waitForChange(hwnd, filterMin, filterMax);
-            if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) {
-                quiet_ = false;
-                return TRUE;
-            }
         }
         // The tick that follows sees this.
         quiet_ = true;
@@ -97,8 +93,26 @@ public:
         return FALSE;
     }
 
+    void quitAsked(int exitCode) { quitCode_ = exitCode; }
+
 private:
-    void waitForChange(HWND hwnd, UINT filterMin, UINT filterMax) {
+    // The quit message the program asked for, once nothing else is queued.
+    // Win32 keeps it as a flag of the queue, which a wait for messages may
+    // clear without handing it to anyone (Wine does), so it is kept here.
+    bool takeQuit(LPMSG msg, UINT filterMin, UINT filterMax, UINT removeMsg) {
+        const bool filtered = (filterMin | filterMax) != 0;
+        if (!quitCode_ || (filtered && (WM_QUIT < filterMin || WM_QUIT > filterMax))) return false;
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(*quitCode_);
+        if (removeMsg & PM_REMOVE) quitCode_.reset();
+        return true;
+    }
+
+    // True with a message taken into `msg`, as the caller asked for it (a
+    // WM_QUIT only looked at is gone all the same), false when the input
+    // changed.
+    bool waitForChange(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
         if (!hookTried_) {
             hookTried_ = true;
             hook_ = SetWindowsHookExW(WH_MOUSE_LL, mouseHook, GetModuleHandleW(nullptr), 0);
@@ -113,16 +127,15 @@ private:
             }
             DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             if (woken == WAIT_OBJECT_0) {
-                // Sent messages and the hook's calls are taken here.
-                MSG waiting;
-                if (PeekMessageA(&waiting, hwnd, filterMin, filterMax, PM_NOREMOVE)) return;
+                // Sent messages and the hook's calls are handled in here.
+                if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) return true;
                 continue;
             }
             InputState now = readInput();
             lastReadMs_ = clock_.nowMs();
             if (!(now == seen_)) {
                 if (!inputHeard) polling_ = true;  // it moved unheard
-                return;
+                return false;
             }
             inputHeard = false;
         }
@@ -136,13 +149,23 @@ private:
     bool hookTried_ = false;
     HHOOK hook_ = nullptr;
     bool polling_ = false;
+    std::optional<int> quitCode_;
 };
+
+IdleWait& idleWait() {
+    static IdleWait wait;
+    return wait;
+}
 
 }  // namespace
 
 BOOL peekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    static IdleWait wait;
-    return wait.peek(msg, hwnd, filterMin, filterMax, removeMsg);
+    return idleWait().peek(msg, hwnd, filterMin, filterMax, removeMsg);
+}
+
+void postQuitMessage(int exitCode) {
+    PostQuitMessage(exitCode);
+    idleWait().quitAsked(exitCode);
 }
 
 }  // namespace winglue
