@@ -120,16 +120,23 @@ private:
         }
         inputHeard = false;
         for (;;) {
-            DWORD timeout = kUnheardCheckMs;
-            if (polling_ || inputHeard) {
-                std::int64_t due = lastReadMs_ + frame_ - clock_.nowMs();
-                timeout = due > 0 ? static_cast<DWORD>(due) : 0;
-            }
-            DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (woken == WAIT_OBJECT_0) {
-                // Sent messages and the hook's calls are handled in here.
-                if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) return true;
-                continue;
+            // The next read is due a frame after the last one once there is
+            // news (or always, when polling), else a second after it. The
+            // time is kept from the last read: wake-ups in between that
+            // bring no message for the program do not put it off.
+            const std::int64_t interval = polling_ || inputHeard ? frame_ : kUnheardCheckMs;
+            const std::int64_t untilDue = lastReadMs_ + interval - clock_.nowMs();
+            if (untilDue > 0) {
+                // Woken by what came since the last look at the queue only:
+                // an input the queue holds but PeekMessage does not hand out
+                // would wake the wait again at once, for good.
+                DWORD woken =
+                    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(untilDue), QS_ALLINPUT, 0);
+                if (woken == WAIT_OBJECT_0) {
+                    // Sent messages and the hook's calls are handled in here.
+                    if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) return true;
+                    continue;
+                }
             }
             InputState now = readInput();
             lastReadMs_ = clock_.nowMs();

@@ -205,7 +205,7 @@ xh::Pixels WineDesktopTest::grabClient(xcb_window_t w) {
     return c ? x_->grab(*c) : xh::Pixels{};
 }
 
-xh::Pixels WineDesktopTest::settledClient(xcb_window_t w) {
+xh::Pixels WineDesktopTest::settledClient(xcb_window_t w, std::chrono::milliseconds hold) {
     xh::Pixels last = grabClient(w);
     xh::XProbe::settles(
         [&] {
@@ -214,7 +214,7 @@ xh::Pixels WineDesktopTest::settledClient(xcb_window_t w) {
             last = std::move(now);
             return same;
         },
-        300ms, 10s);
+        hold, 10s + hold);
     return last;
 }
 

@@ -1,0 +1,129 @@
+// The same scenes drawn by the headless desktop and by the Windows build
+// under Wine, compared pixel by pixel over the client area: the window
+// frameless and framed, at several sizes, the pointer at several places,
+// and the left eye closed. Wine's GDI stands for the target platform's: a
+// pixel that is see-through on one side and painted on the other, or
+// painted in another colour, counts as a difference; the scene passes
+// while at most 0.1 % of the client area differs.
+#include <cstdio>
+#include <sstream>
+
+#include "scenario_harness.h"
+#include "wine_desktop.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Scene {
+    const char* name;
+    int screenWidth, screenHeight;
+    xh::Settings settings;  // TYPE with the place and the size
+    // Pointer places relative to the client area's top-left corner.
+    std::vector<xh::XPoint> pointer;
+    bool holdLeftButton;  // at the last place, on the (maximized) window
+};
+
+xh::Settings place(int x, int y, int w, int h, int type) {
+    return {{"XPOS", std::to_string(x)}, {"YPOS", std::to_string(y)}, {"WIDTH", std::to_string(w)},
+            {"HEIGHT", std::to_string(h)}, {"TYPE", std::to_string(type)}};
+}
+
+const Scene kScenes[] = {
+    {"FramelessSmall", 1024, 768, place(300, 200, 200, 100, 2), {{-280, 50}, {45, 40}, {600, 500}}, false},
+    {"FramelessOddSize", 1024, 768, place(250, 150, 333, 177, 2), {{450, -100}, {250, 100}}, false},
+    {"FramelessTall", 1024, 768, place(400, 200, 120, 300, 2), {{-300, -100}, {90, 400}}, false},
+    {"Framed", 1024, 768, place(200, 150, 300, 180, 0), {{-150, 500}, {200, 60}}, false},
+    {"MaximizedLeftEyeClosed", 400, 300, {{"TYPE", "6"}}, {{300, 40}}, true},
+};
+
+constexpr double kMostDiffering = 0.001;
+
+// What a pixel shows: the desktop (see-through) or a painted colour.
+constexpr std::uint32_t kSeeThrough = 0xFF000000;
+
+std::string describe(const Scene& s, std::size_t i) {
+    std::ostringstream os;
+    os << s.name << ", pointer " << i << " at +" << s.pointer[i].x << "+" << s.pointer[i].y
+       << (s.holdLeftButton ? ", left button held" : "");
+    return os.str();
+}
+
+}  // namespace
+
+class DifferentialTest : public WineDesktopTest, public ::testing::WithParamInterface<Scene> {};
+
+TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
+    const Scene& scene = GetParam();
+    startDesktop(scene.screenWidth, scene.screenHeight);
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    writeSettings(scene.settings);
+    startProgram();
+    xcb_window_t w = waitForEyes();
+    ASSERT_NE(w, 0u);
+    auto client = clientArea(w);
+    auto outer = x().geometry(w);
+    ASSERT_TRUE(client && outer);
+
+    // Under Wine the program hears of the pointer outside Wine's windows
+    // only once it has found out that it must look for itself, which takes
+    // it up to a second the first time: the pupils stand still longer than
+    // that once it reads the pointer every frame.
+    x().moveTo({0, 0});
+    settledClient(w, 1500ms);
+
+    // Under Wine, first: every scene's picture of the client area.
+    std::vector<xh::Pixels> wine;
+    for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
+        x().moveTo({client->x + scene.pointer[i].x, client->y + scene.pointer[i].y});
+        if (scene.holdLeftButton && i + 1 == scene.pointer.size()) x().press(1);
+        wine.push_back(settledClient(w));
+        ASSERT_EQ(wine.back().width, client->width) << describe(scene, i);
+    }
+    if (scene.holdLeftButton) x().release(1);
+
+    // The headless desktop with Wine's frame and the same window.
+    const int border = client->x - outer->x;
+    const int caption = client->y - outer->y - border;
+    std::ostringstream sc;
+    sc << "screen " << scene.screenWidth << " " << scene.screenHeight << "\n";
+    sc << "frame " << border << " " << caption << "\n";
+    sc << "file ravireda.ini\n[WINK]\n";
+    for (const auto& [k, v] : scene.settings) sc << k << "=" << v << "\n";
+    sc << "end\n";
+    for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
+        int px = client->x + scene.pointer[i].x, py = client->y + scene.pointer[i].y;
+        if (scene.holdLeftButton && i + 1 == scene.pointer.size())
+            sc << "press left " << px << " " << py << "\n";
+        else
+            sc << "move " << px << " " << py << "\n";
+        sc << "screenshot scene" << i << ".ppm\n";
+    }
+    sc << "end\n";
+    scenario::ScenarioResult run = scenario::RunScenario(RAVIREDA_HEADLESS, sc.str());
+    ASSERT_EQ(run.exitCode, 0) << sc.str() << run.err;
+
+    for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
+        auto shot = scenario::ReadPpm(run.path("scene" + std::to_string(i) + ".ppm"));
+        ASSERT_TRUE(shot) << describe(scene, i);
+        const xh::Pixels& underWine = wine[i];
+        int differing = 0;
+        for (int y = 0; y < underWine.height; ++y)
+            for (int x = 0; x < underWine.width; ++x) {
+                const int sx = client->x + x, sy = client->y + y;
+                std::uint32_t headless = shot->at(sx, sy);
+                if (headless == scenario::DesktopColor(sx, sy)) headless = kSeeThrough;
+                std::uint32_t wineShows = underWine.at(x, y) == wine::kDesktop ? kSeeThrough : underWine.at(x, y);
+                if (headless != wineShows) ++differing;
+            }
+        const int area = underWine.width * underWine.height;
+        const double share = static_cast<double>(differing) / area;
+        std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), differing, area,
+                    share * 100);
+        EXPECT_LE(share, kMostDiffering) << describe(scene, i) << ": " << differing << " pixels differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DifferentialTest, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
