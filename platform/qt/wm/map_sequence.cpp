@@ -1,0 +1,74 @@
+#include "qt/wm/map_sequence.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "clock/deadline.h"
+#include "qt/xcb/reply.h"
+
+namespace plat::qt {
+
+namespace {
+// How long a manager may take to let go of a withdrawn window, or to frame
+// a mapped one, before the window goes on without it. A manager answers in
+// milliseconds, but on a loaded machine it may take over a second: a
+// window mapped again before the manager let go of it is then released
+// by the manager's late answer and stays on the screen without a frame.
+constexpr std::uint32_t kManagerAnswerMs = 3000;
+}  // namespace
+
+void MapSequence::withdrawn(std::uint32_t now) {
+    phase_ = Phase::Withdrawing;
+    until_ = now + kManagerAnswerMs;
+}
+
+bool MapSequence::withdrawing(X11& x11, xcb_window_t window, std::uint32_t now) {
+    if (phase_ != Phase::Withdrawing) return false;
+    xcb_atom_t wmState = x11.atom("WM_STATE");
+    auto state = x11.property32(window, wmState, wmState);
+    bool released = state.empty() || state[0] == 0;  // WithdrawnState
+    if (released || clock::due(now, until_)) {
+        phase_ = Phase::Idle;
+        return false;
+    }
+    return true;
+}
+
+void MapSequence::mapping(bool awaitFrame, std::uint32_t now) {
+    phase_ = awaitFrame ? Phase::Framing : Phase::Idle;
+    until_ = now + kManagerAnswerMs;
+}
+
+bool MapSequence::framing(X11& x11, xcb_window_t window, std::uint32_t now) {
+    if (phase_ != Phase::Framing) return false;
+    xcb_connection_t* c = x11.connection();
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    bool framed = tree && tree->parent != x11.root();
+    if (framed || clock::due(now, until_)) {
+        phase_ = Phase::Idle;
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> MapSequence::deadline() const {
+    if (phase_ == Phase::Idle) return std::nullopt;
+    return until_;
+}
+
+void askToActivate(X11& x11, xcb_window_t window) {
+    xcb_client_message_event_t m;
+    std::memset(&m, 0, sizeof m);
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = x11.atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;  // from a pager: no focus stealing prevention
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x11.connection(), 0, x11.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&m));
+}
+
+}  // namespace plat::qt
