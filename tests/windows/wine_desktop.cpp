@@ -1,6 +1,6 @@
 #include "wine_desktop.h"
 
-#include "eye_reading.h"
+#include "xharness/eye_reading.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "ravireda_run.h"
-#include "x_probe.h"
-#include "x_session.h"
+#include "xharness/child_process.h"
+#include "xharness/ravireda_run.h"
+#include "xharness/x_probe.h"
+#include "xharness/x_session.h"
 
 namespace wine {
 

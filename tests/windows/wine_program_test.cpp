@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "eye_reading.h"
-#include "proc_stats.h"
+#include "xharness/eye_reading.h"
+#include "xharness/proc_stats.h"
 #include "wine_desktop.h"
 
 using namespace std::chrono_literals;
