@@ -37,6 +37,9 @@ const Scene kScenes[] = {
     {"MaximizedLeftEyeClosed", 400, 300, {{"TYPE", "6"}}, {{300, 40}}, true},
 };
 
+// For gtest's messages: the scene by its name.
+void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
+
 constexpr double kMostDiffering = 0.001;
 
 // What a pixel shows: the desktop (see-through) or a painted colour.
