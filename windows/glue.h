@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <commdlg.h>
 
 // The program's WinMain: compat.h renames the program's own, so that the
@@ -31,8 +32,8 @@ ATOM registerClass(const WNDCLASSA* wc);
 // CreateWindowEx where the 16-bit "use the default" x (-32768) asks for the
 // default place, and a top-level window is a layered one whose key colour
 // shows what lies beneath (see_through.h).
-HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // DialogBox with the dialog procedure behind the same WM_COMMAND shim.
 INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 
@@ -55,8 +56,7 @@ void postQuitMessage(int exitCode);
 // The private-profile calls; a file named without a folder is the one in
 // the user's application-data folder, not in the Windows directory.
 UINT getPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
-DWORD getPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                              LPCSTR file);
+DWORD getPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file);
 BOOL writePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
 // ---- The colour dialog (drawing.cpp) ----

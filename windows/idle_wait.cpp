@@ -7,11 +7,12 @@
 // than once a display frame.
 //
 // A low-level mouse hook tells of every motion and button anywhere, so
-// that while the pointer stands still the program is not woken at all, but
-// it does not hear everything: under Wine it hears only the input of
-// Wine's own windows, and on Windows not the input that goes to a program
-// of a higher integrity level. Once a second the pointer is read anyway;
-// if it moved unheard, the wait reads it once a frame from then on.
+// that while the pointer stands still nothing but a check once a second
+// wakes the program. The hook does not hear everything: under Wine it
+// hears only the input of Wine's own windows, and on Windows not the input
+// that goes to a program of a higher integrity level. The check once a
+// second is for that: if the pointer moved unheard, the wait reads it once
+// a frame from then on.
 #include <cstdint>
 #include <optional>
 
@@ -80,7 +81,8 @@ public:
     IdleWait& operator=(const IdleWait&) = delete;
 
     BOOL peek(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-        if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg) || takeQuit(msg, filterMin, filterMax, removeMsg) ||
+        if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg) ||
+            takeQuit(msg, filterMin, filterMax, removeMsg) ||
             (quiet_ && waitForChange(msg, hwnd, filterMin, filterMax, removeMsg))) {
             if (msg->message == WM_QUIT && (removeMsg & PM_REMOVE)) quitCode_.reset();
             quiet_ = false;
@@ -130,8 +132,7 @@ private:
                 // Woken by what came since the last look at the queue only:
                 // an input the queue holds but PeekMessage does not hand out
                 // would wake the wait again at once, for good.
-                DWORD woken =
-                    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(untilDue), QS_ALLINPUT, 0);
+                DWORD woken = MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(untilDue), QS_ALLINPUT, 0);
                 if (woken == WAIT_OBJECT_0) {
                     // Sent messages and the hook's calls are handled in here.
                     if (PeekMessageA(msg, hwnd, filterMin, filterMax, removeMsg)) return true;

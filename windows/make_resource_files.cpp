@@ -114,10 +114,10 @@ int main(int argc, char** argv) {
         std::stringstream text;
         text << in.rdbuf();
         std::vector<plat::res::Diagnostic> problems;
-        std::optional<plat::res::PixelGrid> grid =
-            plat::res::parsePixelGrid(text.str(), gridPath.string(), problems,
-                                      cursor ? plat::res::GridUse::Cursor : plat::res::GridUse::Icon);
-        if (!grid) return fail(problems.empty() ? gridPath.string() + ": not a pixel grid" : problems.front().toString());
+        std::optional<plat::res::PixelGrid> grid = plat::res::parsePixelGrid(
+            text.str(), gridPath.string(), problems, cursor ? plat::res::GridUse::Cursor : plat::res::GridUse::Icon);
+        if (!grid)
+            return fail(problems.empty() ? gridPath.string() + ": not a pixel grid" : problems.front().toString());
         const std::filesystem::path outPath = outDir / gridPath.filename();
         std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
         out << iconFile(*grid, cursor);

@@ -49,24 +49,22 @@ UINT getPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
     return GetPrivateProfileIntW(orNull(section, s), orNull(key, k), defaultValue, settingsPath(file).c_str());
 }
 
-DWORD getPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                              LPCSTR file) {
+DWORD getPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file) {
     if (!buffer || size == 0) return 0;
     std::wstring s = wide(section), k = wide(key), d = wide(defaultValue);
     std::wstring value(size, L'\0');
-    DWORD n = GetPrivateProfileStringW(orNull(section, s), orNull(key, k), orNull(defaultValue, d), value.data(),
-                                       size, settingsPath(file).c_str());
+    DWORD n = GetPrivateProfileStringW(orNull(section, s), orNull(key, k), orNull(defaultValue, d), value.data(), size,
+                                       settingsPath(file).c_str());
     // Lists of names (a null section or key) end in two zeros: keep all of it.
-    int bytes = WideCharToMultiByte(CP_ACP, 0, value.c_str(), static_cast<int>(n), buffer,
-                                    static_cast<int>(size - 1), nullptr, nullptr);
+    int bytes = WideCharToMultiByte(CP_ACP, 0, value.c_str(), static_cast<int>(n), buffer, static_cast<int>(size - 1),
+                                    nullptr, nullptr);
     buffer[bytes] = '\0';
     return static_cast<DWORD>(bytes);
 }
 
 BOOL writePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     std::wstring s = wide(section), k = wide(key), v = wide(value);
-    return WritePrivateProfileStringW(orNull(section, s), orNull(key, k), orNull(value, v),
-                                      settingsPath(file).c_str());
+    return WritePrivateProfileStringW(orNull(section, s), orNull(key, k), orNull(value, v), settingsPath(file).c_str());
 }
 
 }  // namespace winglue

@@ -35,10 +35,8 @@ WNDPROC classProcOf(HWND hwnd) {
 bool layered(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
 LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE && layered(hwnd))
-        makeSeeThrough(hwnd);  // before the window can first be shown
-    if (message == WM_ERASEBKGND && layered(hwnd))
-        eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
+    if (message == WM_NCCREATE && layered(hwnd)) makeSeeThrough(hwnd);  // before the window can first be shown
+    if (message == WM_ERASEBKGND && layered(hwnd)) eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
     return CallWindowProcA(classProcOf(hwnd), hwnd, message, commandOnly(message, wParam), lParam);
 }
 
@@ -67,8 +65,8 @@ ATOM registerClass(const WNDCLASSA* wc) {
     return atom;
 }
 
-HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (x == kDefault16) x = CW_USEDEFAULT;
     if (!(style & WS_CHILD)) exStyle |= WS_EX_LAYERED;
     return CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu, instance, param);

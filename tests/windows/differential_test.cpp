@@ -25,8 +25,11 @@ struct Scene {
 };
 
 xh::Settings place(int x, int y, int w, int h, int type) {
-    return {{"XPOS", std::to_string(x)}, {"YPOS", std::to_string(y)}, {"WIDTH", std::to_string(w)},
-            {"HEIGHT", std::to_string(h)}, {"TYPE", std::to_string(type)}};
+    return {{"XPOS", std::to_string(x)},
+            {"YPOS", std::to_string(y)},
+            {"WIDTH", std::to_string(w)},
+            {"HEIGHT", std::to_string(h)},
+            {"TYPE", std::to_string(type)}};
 }
 
 const Scene kScenes[] = {
@@ -122,8 +125,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             }
         const int area = underWine.width * underWine.height;
         const double share = static_cast<double>(differing) / area;
-        std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), differing, area,
-                    share * 100);
+        std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), differing, area, share * 100);
         EXPECT_LE(share, kMostDiffering) << describe(scene, i) << ": " << differing << " pixels differ";
     }
 }

@@ -1,7 +1,5 @@
 #include "wine_desktop.h"
 
-#include "xharness/eye_reading.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "xharness/eye_reading.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -130,7 +130,8 @@ void WineDesktopTest::TearDown() {
     if (wine_ && !prefix_.empty()) {
         // Every process of the prefix, the program's included, ends with
         // its server.
-        xh::ChildProcess kill({wine_->server, "-k"}, wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
+        xh::ChildProcess kill({wine_->server, "-k"},
+                              wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
                               session_->dir() + "/wineserver-kill.log");
         kill.wait(10s);
     }
@@ -224,12 +225,14 @@ xcb_window_t WineDesktopTest::waitForEyes() {
         ADD_FAILURE() << "no window of Ravireda showed up under Wine";
         return 0;
     }
-    bool painted = xh::XProbe::waitFor([&] {
-        xh::Pixels px = grabClient(*w);
-        if (px.width == 0) return false;
-        xh::EyeReading left = xh::readEye(px, 0), right = xh::readEye(px, 1);
-        return left.eyeball > 0 && right.eyeball > 0 && left.pupil > 0 && right.pupil > 0;
-    }, 30s);
+    bool painted = xh::XProbe::waitFor(
+        [&] {
+            xh::Pixels px = grabClient(*w);
+            if (px.width == 0) return false;
+            xh::EyeReading left = xh::readEye(px, 0), right = xh::readEye(px, 1);
+            return left.eyeball > 0 && right.eyeball > 0 && left.pupil > 0 && right.pupil > 0;
+        },
+        30s);
     EXPECT_TRUE(painted) << "the eyes were not painted";
     return *w;
 }

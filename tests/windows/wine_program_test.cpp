@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "wine_desktop.h"
 #include "xharness/eye_reading.h"
 #include "xharness/proc_stats.h"
-#include "wine_desktop.h"
 
 using namespace std::chrono_literals;
 
@@ -27,8 +27,11 @@ constexpr std::uint32_t kKeyReturn = 0xff0d;
 constexpr std::uint32_t kKeyX = 0x78;
 
 xh::Settings frameless(int x, int y, int w, int h) {
-    return {{"XPOS", std::to_string(x)}, {"YPOS", std::to_string(y)}, {"WIDTH", std::to_string(w)},
-            {"HEIGHT", std::to_string(h)}, {"TYPE", "2"}};
+    return {{"XPOS", std::to_string(x)},
+            {"YPOS", std::to_string(y)},
+            {"WIDTH", std::to_string(w)},
+            {"HEIGHT", std::to_string(h)},
+            {"TYPE", "2"}};
 }
 
 }  // namespace
@@ -166,11 +169,14 @@ TEST_F(WineProgramTest, ASecondCopyIsRefusedWithItsMessageAndEndsWithZero) {
     xh::ChildProcess& second = startProgram();
     // Its message box has the program's name as its caption.
     xcb_window_t box = 0;
-    ASSERT_TRUE(xh::XProbe::waitFor([&] {
-        for (xcb_window_t w : x().windowsNamed("Ravireda"))
-            if (w != first && x().viewable(w)) box = w;
-        return box != 0;
-    }, 60s)) << "the second copy showed no message box";
+    ASSERT_TRUE(xh::XProbe::waitFor(
+        [&] {
+            for (xcb_window_t w : x().windowsNamed("Ravireda"))
+                if (w != first && x().viewable(w)) box = w;
+            return box != 0;
+        },
+        60s))
+        << "the second copy showed no message box";
     EXPECT_NE(x().pidOf(box), x().pidOf(first)) << "the message box is not the second copy's";
     EXPECT_TRUE(second.running()) << "the second copy ended before its message was answered";
     ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().focus() == box || x().focus() == x().topLevelOf(box); }))
