@@ -72,24 +72,8 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     auto outer = x().geometry(w);
     ASSERT_TRUE(client && outer);
 
-    // Under Wine the program hears of the pointer outside Wine's windows
-    // only once it has found out that it must look for itself, which takes
-    // it up to a second the first time: the pupils stand still longer than
-    // that once it reads the pointer every frame.
-    x().moveTo({0, 0});
-    settledClient(w, 1500ms);
-
-    // Under Wine, first: every scene's picture of the client area.
-    std::vector<xh::Pixels> wine;
-    for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
-        x().moveTo({client->x + scene.pointer[i].x, client->y + scene.pointer[i].y});
-        if (scene.holdLeftButton && i + 1 == scene.pointer.size()) x().press(1);
-        wine.push_back(settledClient(w));
-        ASSERT_EQ(wine.back().width, client->width) << describe(scene, i);
-    }
-    if (scene.holdLeftButton) x().release(1);
-
-    // The headless desktop with Wine's frame and the same window.
+    // The headless desktop with Wine's frame and the same window, first:
+    // every scene's screenshot.
     const int border = client->x - outer->x;
     const int caption = client->y - outer->y - border;
     std::ostringstream sc;
@@ -110,24 +94,41 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     scenario::ScenarioResult run = scenario::RunScenario(RAVIREDA_HEADLESS, sc.str());
     ASSERT_EQ(run.exitCode, 0) << sc.str() << run.err;
 
+    // Then each scene under Wine, until its picture agrees or the time is
+    // up (the first time the pointer leaves Wine's windows the program
+    // takes up to a second to notice): the last picture is the one counted.
     for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
         auto shot = scenario::ReadPpm(run.path("scene" + std::to_string(i) + ".ppm"));
         ASSERT_TRUE(shot) << describe(scene, i);
-        const xh::Pixels& underWine = wine[i];
-        int differing = 0;
-        for (int y = 0; y < underWine.height; ++y)
-            for (int x = 0; x < underWine.width; ++x) {
-                const int sx = client->x + x, sy = client->y + y;
-                std::uint32_t headless = shot->at(sx, sy);
-                if (headless == scenario::DesktopColor(sx, sy)) headless = kSeeThrough;
-                std::uint32_t wineShows = underWine.at(x, y) == wine::kDesktop ? kSeeThrough : underWine.at(x, y);
-                if (headless != wineShows) ++differing;
-            }
-        const int area = underWine.width * underWine.height;
-        const double share = static_cast<double>(differing) / area;
-        std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), differing, area, share * 100);
-        EXPECT_LE(share, kMostDiffering) << describe(scene, i) << ": " << differing << " pixels differ";
+        auto differing = [&](const xh::Pixels& underWine) {
+            if (underWine.width != client->width || underWine.height != client->height)
+                return client->width * client->height;
+            int n = 0;
+            for (int y = 0; y < underWine.height; ++y)
+                for (int x = 0; x < underWine.width; ++x) {
+                    const int sx = client->x + x, sy = client->y + y;
+                    std::uint32_t headless = shot->at(sx, sy);
+                    if (headless == scenario::DesktopColor(sx, sy)) headless = kSeeThrough;
+                    std::uint32_t wineShows = underWine.at(x, y) == wine::kDesktop ? kSeeThrough : underWine.at(x, y);
+                    if (headless != wineShows) ++n;
+                }
+            return n;
+        };
+        x().moveTo({client->x + scene.pointer[i].x, client->y + scene.pointer[i].y});
+        if (scene.holdLeftButton && i + 1 == scene.pointer.size()) x().press(1);
+        const int area = client->width * client->height;
+        int last = area;
+        xh::XProbe::waitFor(
+            [&] {
+                last = differing(x().grab(*client));
+                return static_cast<double>(last) / area <= kMostDiffering;
+            },
+            15s);
+        const double share = static_cast<double>(last) / area;
+        std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), last, area, share * 100);
+        EXPECT_LE(share, kMostDiffering) << describe(scene, i) << ": " << last << " pixels differ";
     }
+    if (scene.holdLeftButton) x().release(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DifferentialTest, ::testing::ValuesIn(kScenes),

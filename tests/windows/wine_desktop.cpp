@@ -206,7 +206,7 @@ xh::Pixels WineDesktopTest::grabClient(xcb_window_t w) {
     return c ? x_->grab(*c) : xh::Pixels{};
 }
 
-xh::Pixels WineDesktopTest::settledClient(xcb_window_t w, std::chrono::milliseconds hold) {
+xh::Pixels WineDesktopTest::settledClient(xcb_window_t w) {
     xh::Pixels last = grabClient(w);
     xh::XProbe::settles(
         [&] {
@@ -215,7 +215,7 @@ xh::Pixels WineDesktopTest::settledClient(xcb_window_t w, std::chrono::milliseco
             last = std::move(now);
             return same;
         },
-        hold, 10s + hold);
+        300ms, 10s);
     return last;
 }
 

@@ -63,9 +63,9 @@ protected:
     // window (its corners are always see-through).
     std::optional<xh::XRect> clientArea(xcb_window_t w);
     xh::Pixels grabClient(xcb_window_t w);
-    // Grabs until the client area has looked the same for `hold` (the
+    // Grabs until the client area has looked the same for 300 ms (the
     // pupils have stopped).
-    xh::Pixels settledClient(xcb_window_t w, std::chrono::milliseconds hold = std::chrono::milliseconds(300));
+    xh::Pixels settledClient(xcb_window_t w);
     // The program's process, from its window.
     std::optional<int> programPid(xcb_window_t w) { return x().pidOf(w); }
 
