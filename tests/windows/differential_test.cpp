@@ -10,6 +10,7 @@
 
 #include "scenario_harness.h"
 #include "wine_desktop.h"
+#include "xharness/eye_reading.h"
 
 using namespace std::chrono_literals;
 
@@ -17,11 +18,13 @@ namespace {
 
 struct Scene {
     const char* name;
+    // The screen; with the left button held, the Wine desktop of that size
+    // (whose buttons Wine sees) on a larger X screen.
     int screenWidth, screenHeight;
     xh::Settings settings;  // TYPE with the place and the size
     // Pointer places relative to the client area's top-left corner.
     std::vector<xh::XPoint> pointer;
-    bool holdLeftButton;  // at the last place, on the (maximized) window
+    bool holdLeftButton;  // at the last place, on the desktop
 };
 
 xh::Settings place(int x, int y, int w, int h, int type) {
@@ -37,7 +40,7 @@ const Scene kScenes[] = {
     {"FramelessOddSize", 1024, 768, place(250, 150, 333, 177, 2), {{450, -100}, {250, 100}}, false},
     {"FramelessTall", 1024, 768, place(400, 200, 120, 300, 2), {{-300, -100}, {90, 400}}, false},
     {"Framed", 1024, 768, place(200, 150, 300, 180, 0), {{-150, 500}, {200, 60}}, false},
-    {"MaximizedLeftEyeClosed", 400, 300, {{"TYPE", "6"}}, {{300, 40}}, true},
+    {"FramelessLeftEyeClosed", 600, 400, place(100, 100, 300, 150, 2), {{350, 220}}, true},
 };
 
 // For gtest's messages: the scene by its name.
@@ -61,15 +64,37 @@ class DifferentialTest : public WineDesktopTest, public ::testing::WithParamInte
 
 TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     const Scene& scene = GetParam();
-    startDesktop(scene.screenWidth, scene.screenHeight);
+    startDesktop();
     if (IsSkipped()) return;
     ASSERT_FALSE(HasFatalFailure());
     writeSettings(scene.settings);
-    startProgram();
-    xcb_window_t w = waitForEyes();
-    ASSERT_NE(w, 0u);
-    auto client = clientArea(w);
-    auto outer = x().geometry(w);
+    // Where the scene's screen lies on the X screen, the client area there,
+    // and the colour that shows through it.
+    xh::XPoint origin{0, 0};
+    std::optional<xh::XRect> client, outer;
+    std::uint32_t desktopColor = wine::kDesktop;
+    if (scene.holdLeftButton) {
+        startProgramOnWineDesktop(scene.screenWidth, scene.screenHeight);
+        auto desktop = waitForWineDesktop();
+        ASSERT_TRUE(desktop) << "no Wine desktop showed up";
+        origin = {desktop->x, desktop->y};
+        client = outer =
+            xh::XRect{origin.x + std::stoi(scene.settings.at("XPOS")), origin.y + std::stoi(scene.settings.at("YPOS")),
+                      std::stoi(scene.settings.at("WIDTH")), std::stoi(scene.settings.at("HEIGHT"))};
+        ASSERT_TRUE(xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = x().grab(*client);
+                return xh::readEye(px, 0).pupil > 0 && xh::readEye(px, 1).pupil > 0;
+            },
+            60s))
+            << "the eyes were not painted";
+        desktopColor = x().grab({origin.x, origin.y, 1, 1}).at(0, 0);
+    } else {
+        xcb_window_t w = waitForEyes();
+        ASSERT_NE(w, 0u);
+        client = clientArea(w);
+        outer = x().geometry(w);
+    }
     ASSERT_TRUE(client && outer);
 
     // The headless desktop with Wine's frame and the same window, first:
@@ -77,13 +102,14 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     const int border = client->x - outer->x;
     const int caption = client->y - outer->y - border;
     std::ostringstream sc;
-    sc << "screen " << scene.screenWidth << " " << scene.screenHeight << "\n";
+    sc << "screen " << (scene.holdLeftButton ? scene.screenWidth : x().screenWidth()) << " "
+       << (scene.holdLeftButton ? scene.screenHeight : x().screenHeight()) << "\n";
     sc << "frame " << border << " " << caption << "\n";
     sc << "file ravireda.ini\n[WINK]\n";
     for (const auto& [k, v] : scene.settings) sc << k << "=" << v << "\n";
     sc << "end\n";
     for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
-        int px = client->x + scene.pointer[i].x, py = client->y + scene.pointer[i].y;
+        int px = client->x - origin.x + scene.pointer[i].x, py = client->y - origin.y + scene.pointer[i].y;
         if (scene.holdLeftButton && i + 1 == scene.pointer.size())
             sc << "press left " << px << " " << py << "\n";
         else
@@ -106,10 +132,10 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             int n = 0;
             for (int y = 0; y < underWine.height; ++y)
                 for (int x = 0; x < underWine.width; ++x) {
-                    const int sx = client->x + x, sy = client->y + y;
+                    const int sx = client->x - origin.x + x, sy = client->y - origin.y + y;
                     std::uint32_t headless = shot->at(sx, sy);
                     if (headless == scenario::DesktopColor(sx, sy)) headless = kSeeThrough;
-                    std::uint32_t wineShows = underWine.at(x, y) == wine::kDesktop ? kSeeThrough : underWine.at(x, y);
+                    std::uint32_t wineShows = underWine.at(x, y) == desktopColor ? kSeeThrough : underWine.at(x, y);
                     if (headless != wineShows) ++n;
                 }
             return n;

@@ -159,12 +159,31 @@ void WineDesktopTest::writeSettings(const xh::Settings& keys) {
     xh::writeSettings(file.string(), keys);
 }
 
-xh::ChildProcess& WineDesktopTest::startProgram() {
+xh::ChildProcess& WineDesktopTest::start(const std::vector<std::string>& wineArguments) {
+    std::vector<std::string> argv{wine_->loader};
+    argv.insert(argv.end(), wineArguments.begin(), wineArguments.end());
     programs_.push_back(std::make_unique<xh::ChildProcess>(
-        std::vector<std::string>{wine_->loader, RAVIREDA_EXE},
-        wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
+        argv, wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
         session_->dir() + "/program-" + std::to_string(programs_.size() + 1) + ".log"));
     return *programs_.back();
+}
+
+xh::ChildProcess& WineDesktopTest::startProgram() { return start({RAVIREDA_EXE}); }
+
+xh::ChildProcess& WineDesktopTest::startProgramOnWineDesktop(int width, int height) {
+    return start({"explorer", "/desktop=eyes," + std::to_string(width) + "x" + std::to_string(height), RAVIREDA_EXE});
+}
+
+std::optional<xh::XRect> WineDesktopTest::waitForWineDesktop() {
+    std::optional<xh::XRect> found;
+    xh::XProbe::waitFor(
+        [&] {
+            for (xcb_window_t w : x_->windowsNamed("eyes - Wine desktop"))
+                if (x_->viewable(w)) found = x_->geometry(w);
+            return found.has_value();
+        },
+        60s);
+    return found;
 }
 
 std::optional<xcb_window_t> WineDesktopTest::waitForWindow() {
@@ -217,6 +236,32 @@ xh::Pixels WineDesktopTest::settledClient(xcb_window_t w) {
         },
         300ms, 10s);
     return last;
+}
+
+std::optional<xh::XRect> WineDesktopTest::drag(xcb_window_t w, xh::XPoint from, xh::XPoint by) {
+    const auto start = x_->geometry(w);
+    if (!start) return std::nullopt;
+    x_->moveTo(from);
+    x_->press(1);
+    xh::XPoint at = from;
+    bool follows = false;
+    for (int quarter = 0; quarter < 8 && !follows; ++quarter) {
+        at = {at.x + by.x / 4, at.y + by.y / 4};
+        x_->moveTo(at, 2);
+        follows = xh::XProbe::waitFor([&] { return x_->geometry(w) != start; }, 1s);
+    }
+    x_->release(1);
+    if (!follows) return std::nullopt;
+    std::optional<xh::XRect> place = x_->geometry(w);
+    xh::XProbe::settles(
+        [&] {
+            auto now = x_->geometry(w);
+            bool same = now == place;
+            place = now;
+            return same;
+        },
+        500ms, 10s);
+    return place;
 }
 
 xcb_window_t WineDesktopTest::waitForEyes() {

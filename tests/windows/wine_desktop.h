@@ -54,6 +54,12 @@ protected:
 
     // Starts a copy of the program; its process is stopped at the end.
     xh::ChildProcess& startProgram();
+    // Starts the program on a Wine desktop of its own: one X window of
+    // width x height that holds Wine's desktop and the program's windows,
+    // where Wine sees a button pressed on the desktop as well.
+    xh::ChildProcess& startProgramOnWineDesktop(int width, int height);
+    // That desktop's area on the screen, once it shows.
+    std::optional<xh::XRect> waitForWineDesktop();
     // The first viewable window titled "Ravireda", once there is one.
     std::optional<xcb_window_t> waitForWindow();
     // The main window with its eyes painted, pupils included.
@@ -66,6 +72,12 @@ protected:
     // Grabs until the client area has looked the same for 300 ms (the
     // pupils have stopped).
     xh::Pixels settledClient(xcb_window_t w);
+    // Drags `w` by the point `from` towards `by`: the button held and the
+    // pointer moved on in quarters of `by` until the window follows (the
+    // program takes the press when it gets to it, and its move loop follows
+    // only the motions after that), then released. The window's place
+    // once it stands still, or nothing when it did not move.
+    std::optional<xh::XRect> drag(xcb_window_t w, xh::XPoint from, xh::XPoint by);
     // The program's process, from its window.
     std::optional<int> programPid(xcb_window_t w) { return x().pidOf(w); }
 
@@ -74,6 +86,7 @@ protected:
     const std::string& prefix() const { return prefix_; }
 
 private:
+    xh::ChildProcess& start(const std::vector<std::string>& wineArguments);
     void paintDesktop();
     std::unique_ptr<xh::XSession> session_;
     std::unique_ptr<xh::XProbe> x_;

@@ -6,10 +6,10 @@
 // folder.
 //
 // Wine tells a Windows program about the mouse buttons only while they are
-// pressed over one of Wine's own windows: a button held over the desktop
+// pressed over one of Wine's own windows: a button held over the X desktop
 // or another X program is not seen (the pointer's place is). The wink is
-// therefore tested where Wine does see it: over the maximized window, which
-// a press does not drag.
+// therefore tested on a Wine desktop of the program's own, whose desktop is
+// one of Wine's windows.
 #include <xcb/xcb.h>
 
 #include <filesystem>
@@ -72,14 +72,10 @@ TEST_F(WineProgramTest, StartsOnTheScreenSeeThroughAroundTheEyesAndLetsClicksThe
     EXPECT_TRUE(xh::XProbe::holdsFor([&] { return x().geometry(w) == outer; }, 1s))
         << "a press between the eyes dragged the window";
     // A press on an eye drags it, so the check above could see a drag.
-    x().moveTo({client->x + px.width / 4, client->y + cy});
-    x().press(1);
-    x().moveTo({client->x + px.width / 4 + 60, client->y + cy + 40});
-    x().release(1);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] {
-        auto now = x().geometry(w);
-        return now && now->x == outer->x + 60 && now->y == outer->y + 40;
-    })) << "a drag by the eye did not move the window";
+    auto dragged = drag(w, {client->x + px.width / 4, client->y + cy}, {60, 40});
+    ASSERT_TRUE(dragged) << "a drag by the eye did not move the window";
+    EXPECT_GT(dragged->x, outer->x);
+    EXPECT_GT(dragged->y, outer->y);
 }
 
 TEST_F(WineProgramTest, PupilsFollowThePointerOutsideTheWindowAndTheIdleProgramSleeps) {
@@ -133,24 +129,26 @@ TEST_F(WineProgramTest, PupilsFollowThePointerOutsideTheWindowAndTheIdleProgramS
     EXPECT_LT(share, 0.10) << "the idle program used " << share * 100 << " % of a core";
 }
 
-TEST_F(WineProgramTest, TheLeftEyeClosesWhileTheButtonIsHeldOnTheMaximizedWindow) {
-    startDesktop(400, 300);
+TEST_F(WineProgramTest, TheLeftEyeClosesWhileTheButtonIsHeldOnTheDesktop) {
+    startDesktop();
     if (IsSkipped()) return;
     ASSERT_FALSE(HasFatalFailure());
-    writeSettings({{"TYPE", "6"}});  // frameless and maximized
-    startProgram();
-    xcb_window_t w = waitForEyes();
-    ASSERT_NE(w, 0u);
-    x().moveTo({300, 40});
+    writeSettings(frameless(50, 50, 200, 100));
+    startProgramOnWineDesktop(500, 350);
+    auto desktop = waitForWineDesktop();
+    ASSERT_TRUE(desktop) << "no Wine desktop showed up";
+    const xh::XRect client{desktop->x + 50, desktop->y + 50, 200, 100};
     auto looks = [&](bool leftClosed) {
-        return xh::XProbe::waitFor([&] {
-            xh::Pixels px = grabClient(w);
-            if (px.width == 0) return false;
-            xh::EyeReading left = xh::readEye(px, 0), right = xh::readEye(px, 1);
-            bool rightOpen = right.eyeball > 0 && right.pupil > 0;
-            return rightOpen && (leftClosed ? left.eyeball == 0 : left.eyeball > 0 && left.pupil > 0);
-        });
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = x().grab(client);
+                xh::EyeReading left = xh::readEye(px, 0), right = xh::readEye(px, 1);
+                bool rightOpen = right.eyeball > 0 && right.pupil > 0;
+                return rightOpen && (leftClosed ? left.eyeball == 0 : left.eyeball > 0 && left.pupil > 0);
+            },
+            30s);
     };
+    x().moveTo({desktop->x + 400, desktop->y + 300});  // on the desktop, below right of the window
     ASSERT_TRUE(looks(false)) << "the eyes are not open to start with";
     x().press(1);
     EXPECT_TRUE(looks(true)) << "the left eye did not close while the button was held";
@@ -200,15 +198,19 @@ TEST_F(WineProgramTest, ExitFromTheMenuLeavesThePlaceInTheApplicationDataFolder)
     // Dragged by the left eye to a place of the test's choosing.
     auto outer = x().geometry(w);
     ASSERT_TRUE(outer);
-    xh::XPoint eye{client->x + client->width / 4, client->y + client->height / 2};
-    x().moveTo(eye);
-    x().press(1);
-    x().moveTo({eye.x + 250, eye.y + 150});
-    x().release(1);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().geometry(w)->x == outer->x + 250; }))
-        << "the window was not dragged";
-    xh::XRect moved = *x().geometry(w);
+    const xh::XPoint eye{client->x + client->width / 4, client->y + client->height / 2};
+    auto dragged = drag(w, eye, {250, 150});
+    ASSERT_TRUE(dragged) << "the window was not dragged";
+    const xh::XRect moved = *dragged;
+    // The move loop has ended once the pupils follow the pointer again (a
+    // right click while it runs is the loop's, not the program's).
+    x().moveTo({moved.x - 100, moved.y + moved.height / 2});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).dx < -5 && xh::readEye(px, 1).dx < -5;
+    })) << "the pupils stand still after the drag";
 
+    x().moveTo({eye.x + moved.x - outer->x, eye.y + moved.y - outer->y});
     x().click(3);
     ASSERT_TRUE(xh::XProbe::waitFor([&] { return !x().popups().empty(); })) << "no context menu";
     x().key(kKeyX);
