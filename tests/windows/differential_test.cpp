@@ -90,6 +90,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             << "the eyes were not painted";
         desktopColor = x().grab({origin.x, origin.y, 1, 1}).at(0, 0);
     } else {
+        startProgram();
         xcb_window_t w = waitForEyes();
         ASSERT_NE(w, 0u);
         client = clientArea(w);

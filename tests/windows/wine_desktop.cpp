@@ -241,16 +241,19 @@ xh::Pixels WineDesktopTest::settledClient(xcb_window_t w) {
 std::optional<xh::XRect> WineDesktopTest::drag(xcb_window_t w, xh::XPoint from, xh::XPoint by) {
     const auto start = x_->geometry(w);
     if (!start) return std::nullopt;
-    x_->moveTo(from);
-    x_->press(1);
-    xh::XPoint at = from;
     bool follows = false;
-    for (int quarter = 0; quarter < 8 && !follows; ++quarter) {
-        at = {at.x + by.x / 4, at.y + by.y / 4};
-        x_->moveTo(at, 2);
-        follows = xh::XProbe::waitFor([&] { return x_->geometry(w) != start; }, 1s);
+    // A user whose drag did not take presses again.
+    for (int attempt = 0; attempt < 3 && !follows; ++attempt) {
+        x_->moveTo(from);
+        x_->press(1);
+        xh::XPoint at = from;
+        for (int quarter = 0; quarter < 6 && !follows; ++quarter) {
+            at = {at.x + by.x / 4, at.y + by.y / 4};
+            x_->moveTo(at, 2);
+            follows = xh::XProbe::waitFor([&] { return x_->geometry(w) != start; }, 1s);
+        }
+        x_->release(1);
     }
-    x_->release(1);
     if (!follows) return std::nullopt;
     std::optional<xh::XRect> place = x_->geometry(w);
     xh::XProbe::settles(

@@ -75,8 +75,9 @@ protected:
     // Drags `w` by the point `from` towards `by`: the button held and the
     // pointer moved on in quarters of `by` until the window follows (the
     // program takes the press when it gets to it, and its move loop follows
-    // only the motions after that), then released. The window's place
-    // once it stands still, or nothing when it did not move.
+    // only the motions after that), then released; pressed again from
+    // `from` when the window did not follow. The window's place once it
+    // stands still, or nothing when it never moved.
     std::optional<xh::XRect> drag(xcb_window_t w, xh::XPoint from, xh::XPoint by);
     // The program's process, from its window.
     std::optional<int> programPid(xcb_window_t w) { return x().pidOf(w); }
