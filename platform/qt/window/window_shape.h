@@ -28,8 +28,9 @@ public:
     // kind of shape changed. Returns true when a shape was sent.
     bool update(xcb_connection_t* c, xcb_window_t window, const Surface& surface, const Rect& changed,
                 Kind kind = Kind::Bounding);
-    // The parts of `area` with painted pixels, as of the last update.
-    std::vector<Rect> paintedParts(const Rect& area) const { return mask_.paintedParts(area, 16); }
+    // The parts of `area` with painted pixels, as of the last update, into
+    // `parts` (in the room it has).
+    void paintedParts(const Rect& area, std::vector<Rect>& parts) const { mask_.paintedParts(area, kMinGap, parts); }
     // The surface was cleared: the next update looks at all of it.
     void surfaceCleared() { mask_.surfaceCleared(); }
     // The next update sends the shape whatever it is (a new X window).
@@ -41,6 +42,7 @@ public:
     long long shapesSent() const { return sent_; }
 
 private:
+    static constexpr int kMinGap = 16;  // see-through columns worth leaving out
     PaintedMask mask_;
     std::vector<Rect> last_;
     bool valid_ = false;
