@@ -7,6 +7,8 @@
 #                    PREFIX (/usr/local), under DESTDIR when set
 #   make uninstall - removes what the last make install put there
 #   make deb       - build/ravireda_VERSION_ARCH.deb, for apt-get install
+# And the same program for Windows (docs/windows.md):
+#   make windows   - build/windows/ravireda.exe, cross-built with MinGW-w64
 
 BUILD      := build
 TEST_BUILD := build/test
@@ -14,7 +16,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     := $(if $(CI),ON,OFF)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build deps demo bench clean install uninstall deb
+.PHONY: run test build deps demo bench clean install uninstall deb windows
 
 deps:
 	@scripts/deps
@@ -22,6 +24,11 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target ravireda ravireda-headless ravi_dist_files
+
+windows: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target ravireda_windows
+	@echo $(BUILD)/windows/ravireda.exe
 
 run: build
 	@scripts/run-desktop $(BUILD)/ravireda

@@ -2,10 +2,14 @@
 //
 // Ellipse rows are computed in doubled coordinates relative to the box's
 // centre, so that pixel centres and the centre of an even-sized box are all
-// integers: a pixel centre of column x lies at X = 2x + 1 - (left + right),
-// and the inscribed ellipse has the semi-axes W and H (the box's width and
-// height). A pixel is inside when X²H² + Y²W² <= W²H², all in exact integer
-// arithmetic. A single row is found with one square root and a check;
+// integers: a pixel centre of column x lies at X = 2x + 1 - (left + right).
+// The ideal ellipse runs through the centres of the box's outermost pixels
+// (the right and bottom coordinates are not the figure's): its semi-axes
+// are A = W - 1 and B = H - 1 (W and H the box's width and height). A pixel
+// belongs to the figure when the point half a pixel from its centre
+// towards the ellipse's centre, across its row or along it, lies inside:
+// (|X| - 1)²B² + Y²A² <= A²B² or X²B² + (|Y| - 1)²A² <= A²B², all in exact
+// integer arithmetic. A single row is found with one square root and a check;
 // EllipseRows walks consecutive rows by stepping the previous row's extent.
 // Nothing is tested pixel by pixel.
 #include "gdi/shapes.h"
@@ -49,16 +53,24 @@ long long rowOffset(const Rect& box, int y) {
     return 2 * (static_cast<long long>(y) - box.top) + 1 - (static_cast<long long>(box.bottom) - box.top);
 }
 
-// Largest doubled offset X >= 0 of a point inside the ellipse with
-// semi-axes w and h on the line at doubled offset y (|y| < h).
+// Largest doubled offset X >= 0 (at most w - 1) of a pixel centre of the
+// figure on the line at doubled offset y (1 < |y| < h).
 long long halfExtentBeforeRounding(long long w, long long h, long long y) {
+    const long long a = w - 1, b = h - 1, ay = y < 0 ? -y : y;
+    long long across = 0, along = 0;
     if (w <= 0xFFFF && h <= 0xFFFF) {
-        // w²h² < 2^64: every product fits in 64 bits.
+        // A²B² < 2^64: every product fits in 64 bits.
         using U = std::uint64_t;
-        return largestFitting<U>(w, h, static_cast<U>(w) * static_cast<U>(w) * static_cast<U>(h * h - y * y));
+        const U a2 = static_cast<U>(a) * static_cast<U>(a);
+        across = largestFitting<U>(w, b, a2 * static_cast<U>(b * b - y * y)) + 1;
+        along = largestFitting<U>(w, b, a2 * static_cast<U>(b * b - (ay - 1) * (ay - 1)));
+    } else {
+        const Wide a2 = static_cast<Wide>(a) * static_cast<Wide>(a);
+        const Wide b2 = static_cast<Wide>(b) * static_cast<Wide>(b);
+        across = largestFitting<Wide>(w, b, a2 * (b2 - static_cast<Wide>(y * y))) + 1;
+        along = largestFitting<Wide>(w, b, a2 * (b2 - static_cast<Wide>((ay - 1) * (ay - 1))));
     }
-    const Wide rest = static_cast<Wide>(h) * static_cast<Wide>(h) - static_cast<Wide>(y * y);
-    return largestFitting<Wide>(w, h, static_cast<Wide>(w) * static_cast<Wide>(w) * rest);
+    return std::min(std::max(across, along), w - 1);
 }
 
 // The same, of the same parity as w - 1: the largest pixel-centre offset.
@@ -166,9 +178,15 @@ Run EllipseRows::next() {
         return spanOf(box_, y, x_);
     }
     using U = std::uint64_t;
-    const U h2 = static_cast<U>(h_) * static_cast<U>(h_);
-    const U rhs = static_cast<U>(w_) * static_cast<U>(w_) * (h2 - static_cast<U>(dy * dy));
-    auto fits = [&](long long x) { return static_cast<U>(x) * static_cast<U>(x) * h2 <= rhs; };
+    const long long ady = dy < 0 ? -dy : dy;
+    const U b2 = static_cast<U>(h_ - 1) * static_cast<U>(h_ - 1);
+    const U a2 = static_cast<U>(w_ - 1) * static_cast<U>(w_ - 1);
+    const U across = a2 * (b2 - static_cast<U>(dy * dy));
+    const U along = a2 * (b2 - static_cast<U>((ady - 1) * (ady - 1)));
+    auto fits = [&](long long x) {
+        return (x >= 1 && static_cast<U>(x - 1) * static_cast<U>(x - 1) * b2 <= across) ||
+               static_cast<U>(x) * static_cast<U>(x) * b2 <= along;
+    };
     if (dy < 0) {
         while (x_ + 1 < w_ && fits(x_ + 1)) ++x_;  // widening towards the middle
     } else {

@@ -6,10 +6,16 @@
 // - A box is half-open: it includes its left and top edges and excludes its
 //   right and bottom ones, so the box (0,0,10,10) covers columns and rows
 //   0..9. An empty box covers nothing.
-// - The filled ellipse of a box holds the pixels whose centres lie inside the
-//   ellipse inscribed in the box, plus, so that a thin ellipse still touches
-//   every edge of its box, the whole middle row(s) and the middle column(s).
-//   It is symmetric in its box and under exchange of x and y.
+// - The filled ellipse of a box is drawn on the ideal ellipse through the
+//   centres of the box's outermost pixels: the box's right and bottom
+//   coordinates are not part of the figure, so it spans right - left
+//   columns and bottom - top rows. A pixel belongs to it when the point half
+//   a pixel from its centre towards the ellipse's centre, across its row or
+//   along its column, lies inside that ellipse (the pixel nearest the curve
+//   in each row and each column). The whole middle row(s) and middle
+//   column(s) belong to it as well, so that a thin ellipse still touches
+//   every edge of its box. It is symmetric in its box and under exchange of
+//   x and y.
 // - The one-pixel outline is the boundary of the filled ellipse: its pixels
 //   that have a 4-neighbour outside it. It is a closed 8-connected curve.
 // - An arc is the part of the outline whose pixel centres lie in the angle

@@ -21,14 +21,14 @@ TEST(Ellipse, PenOutlinesAndBrushFillsTheInside) {
     EXPECT_EQ(c.text(), rows({
                             "............",
                             "....####....",
-                            "..##RRRR##..",
+                            "...#RRRR#...",
                             "..#RRRRRR#..",
                             ".#RRRRRRRR#.",
                             ".#RRRRRRRR#.",
                             ".#RRRRRRRR#.",
                             ".#RRRRRRRR#.",
                             "..#RRRRRR#..",
-                            "..##RRRR##..",
+                            "...#RRRR#...",
                             "....####....",
                             "............",
                         }));
@@ -55,7 +55,7 @@ TEST_P(EllipseOutline, InBoxOfItsSize) {
 INSTANTIATE_TEST_SUITE_P(Boxes, EllipseOutline,
                          ::testing::Values(SmallBox{1, 1, {"#"}},                                   //
                                            SmallBox{2, 2, {"##", "##"}},                            //
-                                           SmallBox{3, 3, {"###", "#.#", "###"}},                   //
+                                           SmallBox{3, 3, {".#.", "#.#", ".#."}},                   //
                                            SmallBox{4, 4, {".##.", "#..#", "#..#", ".##."}},        //
                                            SmallBox{5, 5, {".###.", "#...#", "#...#", "#...#", ".###."}},
                                            SmallBox{7, 3, {".#####.", "#.....#", ".#####."}},       //
@@ -198,7 +198,7 @@ TEST(Ellipse, PenOfWidthZeroIsOnePixelWide) {
     Ellipse(zero.hdc, 1, 1, 11, 11);
     Ellipse(one.hdc, 1, 1, 11, 11);
     EXPECT_EQ(zero.text(), one.text());
-    EXPECT_EQ(paintedCount(zero.surface), 28);
+    EXPECT_EQ(paintedCount(zero.surface), 24);
 }
 
 TEST(Ellipse, WidePenIsCentredOnTheOutline) {
@@ -211,7 +211,7 @@ TEST(Ellipse, WidePenIsCentredOnTheOutline) {
     EXPECT_EQ(c.text(), rows({
                             "..............",
                             "....######....",
-                            "..##########..",
+                            "...########...",
                             "..##########..",
                             ".#####..#####.",
                             ".####....####.",
@@ -220,7 +220,7 @@ TEST(Ellipse, WidePenIsCentredOnTheOutline) {
                             ".####....####.",
                             ".#####..#####.",
                             "..##########..",
-                            "..##########..",
+                            "...########...",
                             "....######....",
                             "..............",
                         }));
@@ -234,7 +234,7 @@ TEST(Ellipse, EvenPenReachesOneMorePixelUpAndLeft) {
     EXPECT_EQ(c.text(), rows({
                             "..............",
                             "....#####.....",
-                            "..#########...",
+                            "...#######....",
                             "..###...###...",
                             ".###.....###..",
                             ".##.......##..",
@@ -242,7 +242,7 @@ TEST(Ellipse, EvenPenReachesOneMorePixelUpAndLeft) {
                             ".##.......##..",
                             ".###.....###..",
                             "..###...###...",
-                            "..#########...",
+                            "...#######....",
                             "....#####.....",
                             "..............",
                             "..............",

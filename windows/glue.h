@@ -1,0 +1,67 @@
+// The Windows build's own functions: where the program, written for the
+// 16-bit platform, would behave differently on Win32 if it called Win32
+// directly, compat.h hands its call to one of these. Each does what the
+// program relies on, through Win32 itself.
+#pragma once
+
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <commdlg.h>
+
+// The program's WinMain: compat.h renames the program's own, so that the
+// process starts in entry.cpp, which finds out about an earlier copy first.
+int WINAPI ProgramWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+namespace winglue {
+
+// ---- Drawing (drawing.cpp) ----
+// The 16-bit MoveTo: moves the current position, returns the old one
+// packed as x in the low word and y in the high word.
+DWORD moveTo(HDC hdc, int x, int y);
+// CreatePen and CreateSolidBrush, except that the colour which makes the
+// main window see-through (see_through.h) is drawn as its nearest
+// neighbour, so that no figure has holes.
+HPEN createPen(int style, int width, COLORREF color);
+HBRUSH createSolidBrush(COLORREF color);
+
+// ---- Windows (window.cpp) ----
+// RegisterClass with the class's procedure behind a shim that gives the
+// program the 16-bit form of WM_COMMAND (the command in wParam alone) and
+// paints an erased background see-through.
+ATOM registerClass(const WNDCLASSA* wc);
+// CreateWindowEx where the 16-bit "use the default" x (-32768) asks for the
+// default place, and a top-level window is a layered one whose key colour
+// shows what lies beneath (see_through.h).
+HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// DialogBox with the dialog procedure behind the same WM_COMMAND shim.
+INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
+
+// ---- Input (input.cpp) ----
+// GetKeyState that sees a mouse button held anywhere on the screen, not
+// only over the program's own windows: 0xFF80 while it is down, with the
+// toggle bit of the program's own key state.
+SHORT getKeyState(int virtualKey);
+
+// ---- The idle loop (idle_wait.cpp) ----
+// PeekMessage that, having found the queue empty, waits the next time it
+// finds it empty again with nothing changed since, until a message comes
+// or the pointer or the left button changes.
+BOOL peekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+// PostQuitMessage, kept by the idle loop's wait as well, which hands the
+// quit message over once nothing else is queued.
+void postQuitMessage(int exitCode);
+
+// ---- Settings (settings.cpp) ----
+// The private-profile calls; a file named without a folder is the one in
+// the user's application-data folder, not in the Windows directory.
+UINT getPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
+DWORD getPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR file);
+BOOL writePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// ---- The colour dialog (drawing.cpp) ----
+// ChooseColor with the request's size set to the Win32 record's: the
+// 16-bit record is smaller, and Win32 refuses a request of the wrong size.
+BOOL chooseColor(LPCHOOSECOLORA request);
+
+}  // namespace winglue
