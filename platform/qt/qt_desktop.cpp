@@ -6,6 +6,7 @@
 
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
+#include "qt/modal/modal_ui.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"
 
@@ -47,6 +48,9 @@ QtDesktop::QtDesktop()
 
 QtDesktop::~QtDesktop() {
     pointer_->ungrab();
+    pointer_->useFeed(nullptr);
+    compositorPointer_.reset();
+    notice_.reset();
     windows_.clear();
 }
 
@@ -75,7 +79,18 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((clock::stead
 
 // ---- Windows -----------------------------------------------------------------
 
+void QtDesktop::startCompositorPointer() {
+    compositorAsked_ = true;
+    CompositorPointer::Notice notice = CompositorPointer::Notice::None;
+    compositorPointer_ = CompositorPointer::start([this] { return x11_.rootSize(); }, {}, notice);
+    if (compositorPointer_) pointer_->useFeed(&compositorPointer_->feed());
+    if (notice != CompositorPointer::Notice::ShellExtensionMissing) return;
+    dialogNote_ = CompositorPointer::extensionNote();
+    if (CompositorPointer::firstNotice()) notice_ = showNotice("Ravireda on GNOME", CompositorPointer::extensionNotice());
+}
+
 void QtDesktop::windowCreated(HWND hwnd) {
+    if (!compositorAsked_) startCompositorPointer();
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);

@@ -23,6 +23,7 @@
 #include "qt/modal/qt_dialog_box.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"
+#include "qt/wayland/compositor_pointer.h"
 #include "qt/window/native_window.h"
 #include "qt/window/window_shape.h"
 #include "qt/wm/compositor_watch.h"
@@ -115,6 +116,10 @@ private:
     void focusChanged();
     int waitTimeout(std::uint32_t t);
     void checkWindowManager();
+    // On a Wayland session: the compositor's pointer, asked for once, when
+    // the first window is made (a second copy, which makes none, leaves the
+    // first copy's feed alone).
+    void startCompositorPointer();
 
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;
@@ -129,6 +134,12 @@ private:
     MonitorWatch monitors_;
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    std::unique_ptr<CompositorPointer> compositorPointer_;
+    bool compositorAsked_ = false;
+    std::unique_ptr<QWidget> notice_;
+    // Said under every dialog box (the About box): what the user can do
+    // about the pointer on this desktop.
+    std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};

@@ -1,5 +1,6 @@
 #include "qt/qt_desktop.h"
 
+#include "qt/modal/click_catcher.h"
 #include "qt/modal/modal_ui.h"
 #include "qt/modal/qt_color_dialog.h"
 #include "qt/window/device_pixels.h"
@@ -42,6 +43,7 @@ void QtDesktop::beep(UINT) { ringBell(); }
 
 int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
     ToolkitModalScope modal(*this);
+    ClickCatcher outside(x11_, CompositorPointer::waylandSession());
     return runPopupMenu(menu, toLogical(screen));
 }
 
@@ -54,7 +56,7 @@ bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {
 // through nextEvent(), and our other windows take no input meanwhile.
 void QtDesktop::dialogOpened(const DialogView& view) {
     enterToolkitModal();
-    dialogs_.open(view, nativeOf(view.owner));
+    dialogs_.open(view, nativeOf(view.owner), dialogNote_);
 }
 
 void QtDesktop::dialogClosed(HWND hwnd) {

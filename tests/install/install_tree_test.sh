@@ -51,6 +51,13 @@ for png in "$p"/share/icons/hicolor/*/apps/"$id".png; do
   [[ $what == "PNG image data, ${size/x/ x }, 8-bit/color RGBA"* ]] || fail "$png is $what"
 done
 
+# The GNOME Shell extension: in the folder of its uuid, serving the program
+# installed beside it (no other program named in its metadata).
+ext=$p/share/gnome-shell/extensions/pointer@ravireda
+grep -q '"uuid": "pointer@ravireda"' "$ext/metadata.json" || fail "the extension's metadata names another uuid"
+! grep -q 'ravireda-program' "$ext/metadata.json" || fail "the installed extension serves another program than $prefix/bin/ravireda"
+grep -q 'GetConnectionUnixProcessID' "$ext/extension.js" || fail "the installed extension does not check its caller"
+
 # The manual page: read without a warning, in section 6, naming every
 # option and the settings file's keys.
 man=$p/share/man/man6/ravireda.6.gz

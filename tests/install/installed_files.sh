@@ -11,6 +11,8 @@ installed_files() {
       echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
     done
     echo "$prefix/share/man/man6/ravireda.6.gz"
+    echo "$prefix/share/gnome-shell/extensions/pointer@ravireda/extension.js"
+    echo "$prefix/share/gnome-shell/extensions/pointer@ravireda/metadata.json"
     echo "$prefix/share/doc/ravireda/copyright"
     echo "$prefix/share/doc/ravireda/changelog.gz"
   } | LC_ALL=C sort

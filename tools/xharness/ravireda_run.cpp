@@ -8,8 +8,10 @@
 
 namespace xh {
 
-UserDirs makeUserDirs(const XSession& session, const std::string& name) {
-    UserDirs d{session.dir() + "/" + name + "/config", session.dir() + "/" + name + "/runtime"};
+UserDirs makeUserDirs(const XSession& session, const std::string& name) { return makeUserDirs(session.dir(), name); }
+
+UserDirs makeUserDirs(const std::string& sessionDir, const std::string& name) {
+    UserDirs d{sessionDir + "/" + name + "/config", sessionDir + "/" + name + "/runtime"};
     std::filesystem::create_directories(d.config);
     std::filesystem::create_directories(d.runtime);
     ::chmod(d.runtime.c_str(), 0700);
@@ -17,13 +19,17 @@ UserDirs makeUserDirs(const XSession& session, const std::string& name) {
 }
 
 RaviredaRun::RaviredaRun(const std::string& binary, const XSession& session, const UserDirs& dirs,
-                         const Environment& extra) {
+                         const Environment& extra)
+    : RaviredaRun(binary, session.display(), session.dir(), dirs, extra) {}
+
+RaviredaRun::RaviredaRun(const std::string& binary, const std::string& display, const std::string& dir,
+                         const UserDirs& dirs, const Environment& extra) {
     static int counter = 0;
-    log_ = session.dir() + "/ravireda-" + std::to_string(++counter) + ".log";
-    Environment env = {{"DISPLAY", session.display()},
+    log_ = dir + "/ravireda-" + std::to_string(++counter) + ".log";
+    Environment env = {{"DISPLAY", display},
                        {"XDG_CONFIG_HOME", dirs.config},
                        {"XDG_RUNTIME_DIR", dirs.runtime},
-                       {"HOME", session.dir()},
+                       {"HOME", dir},
                        {"WAYLAND_DISPLAY", ""},
                        {"QT_QPA_PLATFORM", ""},
                        {"QT_SCALE_FACTOR", ""},
@@ -33,7 +39,7 @@ RaviredaRun::RaviredaRun(const std::string& binary, const XSession& session, con
                        // would otherwise have a session bus launched at the
                        // first activation (dbus-launch), and the program waits
                        // for it; stopped with the test, that bus stays behind.
-                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + session.dir() + "/no-session-bus"},
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir + "/no-session-bus"},
                        // Qt keeps caches alive to the end; a leak report would change the exit code.
                        {"ASAN_OPTIONS", "detect_leaks=0"}};
     for (const auto& [k, v] : extra) env[k] = v;

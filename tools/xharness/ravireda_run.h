@@ -24,11 +24,15 @@ struct UserDirs {
 };
 
 UserDirs makeUserDirs(const XSession& session, const std::string& name = "user");
+UserDirs makeUserDirs(const std::string& sessionDir, const std::string& name = "user");
 
 class RaviredaRun {
 public:
     // `binary` is build/ravireda; `extra` adds to the environment.
     RaviredaRun(const std::string& binary, const XSession& session, const UserDirs& dirs,
+                const Environment& extra = {});
+    // In a session of another kind: its X display and scratch directory.
+    RaviredaRun(const std::string& binary, const std::string& display, const std::string& dir, const UserDirs& dirs,
                 const Environment& extra = {});
 
     ChildProcess& process() { return process_; }

@@ -173,11 +173,18 @@ void XProbe::key(std::uint32_t keysym) {
 
 // ---- The screen ----------------------------------------------------------------
 
-Pixels XProbe::grab(const XRect& area) {
+Pixels XProbe::grab(const XRect& area) { return grabDrawable(root_, area); }
+
+Pixels XProbe::grabWindow(xcb_window_t w) {
+    auto g = geometry(w);
+    return g ? grabDrawable(w, {0, 0, g->width, g->height}) : Pixels{};
+}
+
+Pixels XProbe::grabDrawable(xcb_drawable_t drawable, const XRect& area) {
     Pixels px;
     Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
         conn_,
-        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(area.x),
+        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(area.x),
                       static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
                       static_cast<std::uint16_t>(area.height), ~0u),
         nullptr));

@@ -100,6 +100,9 @@ public:
 
     // ---- The screen ----
     Pixels grab(const XRect& area);
+    // The window's own pixels, all of it (XWayland keeps each top-level
+    // window's picture, where its root shows none).
+    Pixels grabWindow(xcb_window_t w);
     // The cursor the server shows now (XFixes).
     std::optional<CursorShape> cursor();
 
@@ -177,6 +180,7 @@ public:
                         std::chrono::milliseconds timeout);
 
 private:
+    Pixels grabDrawable(xcb_drawable_t drawable, const XRect& area);
     std::vector<std::uint32_t> property32(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type);
     void sendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
                     std::uint32_t d3, std::uint32_t d4);

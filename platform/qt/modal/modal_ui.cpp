@@ -89,4 +89,13 @@ int runPopupMenu(const MenuTemplate& menu, QPoint logicalPos) {
 
 void ringBell() { QApplication::beep(); }
 
+std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QString::fromStdString(caption),
+                                             QString::fromStdString(text), QMessageBox::Ok);
+    box->setWindowModality(Qt::NonModal);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
+    return box;
+}
+
 }  // namespace plat::qt

@@ -4,10 +4,13 @@
 
 #include <QWindow>
 
+#include <memory>
 #include <string>
 
 #include "backend/backend.h"
 #include "res/resources.h"
+
+class QWidget;
 
 namespace plat::qt {
 
@@ -22,5 +25,9 @@ int runPopupMenu(const MenuTemplate& menu, QPoint logicalPos);
 
 // The display's bell.
 void ringBell();
+
+// A box that tells the user something without holding the program up: it
+// stays until its OK is pressed or it is destroyed.
+std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text);
 
 }  // namespace plat::qt

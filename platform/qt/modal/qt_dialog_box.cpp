@@ -71,7 +71,8 @@ QPixmap iconPixmap(const IconImage& icon) {
 // One open dialog box.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(const DialogView& view, QWindow* owner, DialogBoxes::Sink sink, DialogBoxes::Clock clock)
+    DialogWindow(const DialogView& view, QWindow* owner, const std::string& note, DialogBoxes::Sink sink,
+                 DialogBoxes::Clock clock)
         : hwnd_(view.hwnd), owner_(owner), sink_(std::move(sink)), clock_(std::move(clock)) {
         Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
         if (view.style & WS_CAPTION) flags |= Qt::WindowTitleHint;
@@ -112,6 +113,15 @@ public:
         }
 
         QRect client = toLogical(view.client);
+        if (!note.empty()) {
+            constexpr int kMargin = 6;
+            auto* l = new QLabel(QString::fromStdString(note), this);
+            l->setWordWrap(true);
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            int width = client.width() - 2 * kMargin;
+            l->setGeometry(kMargin, client.height(), width, l->heightForWidth(width));
+            client.setHeight(client.height() + l->height() + kMargin);
+        }
         setFixedSize(client.size());
         setGeometry(client);
         winId();
@@ -174,8 +184,8 @@ DialogBoxes::DialogBoxes(Sink sink, Clock clock) : sink_(std::move(sink)), clock
 
 DialogBoxes::~DialogBoxes() = default;
 
-void DialogBoxes::open(const DialogView& view, QWindow* owner) {
-    auto w = std::make_unique<DialogWindow>(view, owner, sink_, clock_);
+void DialogBoxes::open(const DialogView& view, QWindow* owner, const std::string& note) {
+    auto w = std::make_unique<DialogWindow>(view, owner, note, sink_, clock_);
     w->show();
     w->activateWindow();
     w->raise();

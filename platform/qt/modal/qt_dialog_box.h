@@ -32,7 +32,9 @@ public:
     DialogBoxes& operator=(const DialogBoxes&) = delete;
 
     // Shows the box above `owner` (may be null), modal to the application.
-    void open(const DialogView& view, QWindow* owner);
+    // A `note` of the desktop's, when not empty, goes below the template's
+    // controls, the box taller by its lines (its text can be selected).
+    void open(const DialogView& view, QWindow* owner, const std::string& note = {});
     void close(HWND hwnd);
     bool empty() const { return open_.empty(); }
     // The box's window; null when it is not open.

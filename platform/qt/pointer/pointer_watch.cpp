@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "qt/pointer/fed_source.h"
 #include "qt/pointer/polled_source.h"
 #include "qt/pointer/queried_pointer.h"
 #include "qt/pointer/raw_event_source.h"
@@ -85,6 +86,15 @@ void PointerWatch::movedTo(const PointerSnapshot& s) {
 void PointerWatch::deliver() {
     tryGrab();
     source_->deliver(*this);
+}
+
+void PointerWatch::useFeed(PointerFeed* feed) {
+    if (fed_) source_ = fed_->release();
+    fed_ = nullptr;
+    if (!feed) return;
+    auto fed = std::make_unique<FedSource>(std::move(source_), *feed, QueriedPointer(x11_, clock_));
+    fed_ = fed.get();
+    source_ = std::move(fed);
 }
 
 void PointerWatch::grab(HWND hwnd, xcb_window_t window) {

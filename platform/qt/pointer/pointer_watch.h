@@ -7,7 +7,8 @@
 //   the position and buttons are known without asking the server;
 // - XInput 2 raw events (RawEventSource), then one pointer query per batch;
 // - without either, a poll at the screen's refresh rate (PolledSource).
-// Setting RAVIREDA_NO_RECORD=1 in the environment skips the first.
+// Setting RAVIREDA_NO_RECORD=1 in the environment skips the first. On a
+// Wayland session a compositor's feed may come on top (FedSource).
 // The watch itself names the window of each event and holds the move
 // loop's pointer grab.
 #pragma once
@@ -19,10 +20,13 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "qt/pointer/pointer_feed.h"
 #include "qt/pointer/pointer_source.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
+
+class FedSource;
 
 class PointerWatch : private PointerNews {
 public:
@@ -57,6 +61,9 @@ public:
     HWND grabbed() const { return grabHwnd_; }
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended) { source_->suspend(suspended); }
+    // From now on the compositor's feed tells the pointer too (FedSource);
+    // null: the X source alone again. The feed must outlive its use.
+    void useFeed(PointerFeed* feed);
 
 private:
     void movedTo(const PointerSnapshot& s) override;
@@ -69,6 +76,7 @@ private:
     std::function<void(const Event&)> emit_;
     std::function<std::uint32_t()> clock_;
     std::unique_ptr<PointerSource> source_;
+    FedSource* fed_ = nullptr;  // source_, while a feed is on top
     Point lastReported_;
 
     HWND grabHwnd_ = nullptr;

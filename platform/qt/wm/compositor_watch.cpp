@@ -19,22 +19,13 @@ int screenIndex(const X11& x11) {
         if (it.data->root == x11.root()) return i;
     return 0;
 }
-
-bool hasTranslucentVisual(const xcb_screen_t* screen) {
-    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
-        if (d.data->depth != 32) continue;
-        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return true;
-    }
-    return false;
-}
 }  // namespace
 
 CompositorWatch::CompositorWatch(X11& x11, std::function<void()> changed) : changed_(std::move(changed)) {
     xcb_connection_t* c = x11.connection();
     std::string name = "_NET_WM_CM_S" + std::to_string(screenIndex(x11));
     selection_ = x11.atom(name.c_str());
-    translucentVisual_ = hasTranslucentVisual(x11.screen());
+    translucentVisual_ = translucentVisualOf(x11.screen()) != 0;
 
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (ext && ext->present) {

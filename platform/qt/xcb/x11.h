@@ -14,6 +14,10 @@
 
 namespace plat::qt {
 
+// The screen's 32-bit TrueColor visual, whose alpha a compositing manager
+// honours; 0 when it has none.
+xcb_visualid_t translucentVisualOf(const xcb_screen_t* screen);
+
 class X11 {
 public:
     // Qt's connection; QGuiApplication must exist.

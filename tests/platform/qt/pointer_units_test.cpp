@@ -1,6 +1,7 @@
 // What the recorded device events say about the pointer, when the
-// pointer's news may be handed to the program, and which of Qt's own
-// button events are dropped (no X server needed).
+// pointer's news may be handed to the program, which of Qt's own button
+// events are dropped, and where a Wayland compositor's pointer is on the X
+// root (no X server needed).
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "qt/pointer/frame_pacing.h"
+#include "qt/pointer/pointer_feed.h"
 #include "qt/pointer/record_pointer.h"
 #include "qt/pointer/toolkit_buttons.h"
 
@@ -173,4 +175,27 @@ TEST(ToolkitButtons, OnlyButtonEventsOnOurWindowsAreDropped) {
         auto* ev = reinterpret_cast<const xcb_generic_event_t*>(c.event.data());
         EXPECT_EQ(plat::qt::buttonEventWindow(ev, c.opcode) == kOurs, c.dropped) << c.what;
     }
+}
+
+// The compositor's logical pixels on XWayland's root: the same where the
+// sizes agree (fractional positions of KWin 6 rounded), scaled by the
+// ratio where the root is in device pixels, and taken as they are when the
+// compositor tells no size.
+TEST(CompositorToRoot, MapsByTheRatioOfTheSizes) {
+    struct Case {
+        double x, y, width, height;
+        plat::Size root;
+        Point expected;
+    } cases[] = {
+        {1000, 200, 1280, 800, {1280, 800}, {1000, 200}},
+        {1000.6, 199.4, 1280, 800, {1280, 800}, {1001, 199}},
+        {1000, 200, 1280, 800, {2560, 1600}, {2000, 400}},
+        {1279, 799, 1280, 800, {2560, 1600}, {2558, 1598}},
+        {1000, 200, 1920, 1200, {1280, 800}, {667, 133}},
+        {1000, 200, 0, 0, {2560, 1600}, {1000, 200}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::qt::compositorToRoot(c.x, c.y, c.width, c.height, c.root), c.expected)
+            << c.x << "," << c.y << " of " << c.width << "x" << c.height << " on " << c.root.width << "x"
+            << c.root.height;
 }

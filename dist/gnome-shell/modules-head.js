@@ -1,0 +1,5 @@
+// GNOME Shell 45 and later (extensions as modules).
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
