@@ -25,7 +25,7 @@ struct LockWait {
     std::chrono::steady_clock::time_point until{};
 
     static LockWait none() { return {}; }
-    static LockWait forever() { return {Kind::Forever, {}}; }
+    static LockWait untilFree() { return {Kind::Forever, {}}; }
     static LockWait upTo(std::chrono::steady_clock::time_point t) { return {Kind::Until, t}; }
 };
 

@@ -140,7 +140,7 @@ bool writeProfile(const std::string& path, const ProfileEdit& edit) {
     std::optional<std::string> target = resolveWriteTarget(path);
     if (!target || !mayReplace(*target)) return false;
     Cache& c = cache();
-    if (!c.clock) return flushEdits(path, {edit}, LockWait::forever()) == Flushed::Landed;
+    if (!c.clock) return flushEdits(path, {edit}, LockWait::untilFree()) == Flushed::Landed;
     auto [it, fresh] = c.files.try_emplace(path);
     if (fresh) {
         // At the loop's next turn, unless the last flush was too recent.
