@@ -43,7 +43,10 @@ bool MapSequence::framing(X11& x11, xcb_window_t window, std::uint32_t now) {
     if (phase_ != Phase::Framing) return false;
     xcb_connection_t* c = x11.connection();
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    bool framed = tree && tree->parent != x11.root();
+    // A manager that frames nothing of its own (bspwm draws an X border on
+    // the window itself) maps the window where it is: on the screen, the
+    // window is taken in, framed or not.
+    bool framed = tree && (tree->parent != x11.root() || x11.viewable(window));
     if (framed || due(now, until_)) {
         phase_ = Phase::Idle;
         return false;

@@ -31,6 +31,7 @@
 #include "qt/qt_helpers.h"
 #include "qt/toolkit_buttons.h"
 #include "qt/window_shape.h"
+#include "qt/withheld_events.h"
 #include "qt/wm_reconciliation.h"
 #include "qt/x11.h"
 
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<PointerWatch> pointer_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
+    std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;
@@ -135,7 +137,7 @@ private:
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
-    xcb_window_t wmWindow_ = 0;  // the window manager's check window
+    xcb_window_t wmWindow_ = 0;  // the window manager's check window, the root for one without
     Deadline wmRecheck_;         // when it is asked again which window manager runs
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };

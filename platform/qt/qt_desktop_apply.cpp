@@ -7,6 +7,7 @@
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
 #include "qt/window_flags.h"
+#include "qt/window_types.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -93,6 +94,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     }
 
     WindowShape::Kind kind = shapeKind(w);
+    s.shape.keepBorder(v.framed ? s.wm.border() : 0);
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
@@ -108,7 +110,10 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     bool framing = s.map.framing(x11_, xid, now());
     if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind);
     w.hold(framing);
-    if (showing) w.setVisible(true);
+    if (showing) {
+        announceWindowTypes(x11_, xid);
+        w.setVisible(true);
+    }
     if (framing) {
         s.dirty = true;  // shaped and painted once framed
         return;

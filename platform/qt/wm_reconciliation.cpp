@@ -26,9 +26,18 @@ Rect outerOf(const Rect& client, const FrameExtents& f) {
 void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t now) {
     if (client_ && *client_ == client) return;
     placedAgain_ = false;
-    w.setGeometry(toLogical(client));
     client_ = client;
+    ask(w);
     settle_.set(now + kSettleMs);
+}
+
+void WmReconciliation::ask(NativeWindow& w) {
+    // X places a window by the outer corner of its border; the client area
+    // lies inside it. A manager that shifts what it is asked is asked less
+    // its shift.
+    Rect r = *client_;
+    int dx = border_ + shift_.x, dy = border_ + shift_.y;
+    w.setGeometry(toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}));
 }
 
 void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
@@ -40,6 +49,7 @@ void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uin
 void WmReconciliation::mapping(bool wm, bool maximized, std::uint32_t now) {
     if (!wm) return;
     placedAgain_ = false;
+    shiftLearnt_ = false;
     if (remapped_ == Remapped::No) return;
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
@@ -76,6 +86,17 @@ bool WmReconciliation::check(Desktop& d, HWND hwnd, NativeWindow& w) {
     if (!actual) return false;
     std::uint32_t t = d.clock();
     WindowView v = user::view(hwnd);
+    // A border the manager gave the window (bspwm's frame) moves its client
+    // area: the window is placed anew, and shaped with its border.
+    int border = x11.borderWidth(w.xid()).value_or(0);
+    if (border != border_) {
+        border_ = border;
+        if (client_) {
+            ask(w);
+            settle_.set(t + kSettleMs);
+        }
+        return true;
+    }
 
     // What the window manager says about the state.
     bool iconic = false, maximized = false, managed = true, normal = true;
@@ -156,10 +177,18 @@ bool WmReconciliation::check(Desktop& d, HWND hwnd, NativeWindow& w) {
             // in (fvwm puts a client with static gravity lower): asked once
             // more, from where it really is, before its place is taken as
             // the user's.
-            if (!met && client_ && !placedAgain_ && actual->size() == client_->size() &&
-                v.state == ShowState::Normal && x11.viewable(w.xid())) {
+            if (!met && client_ && actual->size() == client_->size() && v.state == ShowState::Normal &&
+                x11.viewable(w.xid()) && (!placedAgain_ || !shiftLearnt_)) {
+                // Put elsewhere again: the manager shifts what it is asked
+                // (Window Maker by its frame's border), so it is asked less
+                // that shift from now on.
+                if (placedAgain_) {
+                    shiftLearnt_ = true;
+                    shift_.x += actual->left - client_->left;
+                    shift_.y += actual->top - client_->top;
+                }
                 placedAgain_ = true;
-                w.setGeometry(toLogical(*client_));
+                ask(w);
                 settle_.set(t + kSettleMs);
                 return false;
             }

@@ -29,7 +29,8 @@ public:
     class Desktop {
     public:
         virtual X11& x11() = 0;
-        // The window manager's check window as last looked at, 0 when none runs.
+        // The window manager's check window as last looked at (the root
+        // window for a manager without one), 0 when none runs.
         virtual xcb_window_t wmWindow() = 0;
         virtual FrameExtentsCache& frames() = 0;
         // The frame the window manager puts around the window, now.
@@ -50,6 +51,8 @@ public:
     // Moves and sizes the window's client area, unless that is what was
     // last asked or reported; answers are stale for a while.
     void place(NativeWindow& w, const Rect& client, std::uint32_t now);
+    // The window's X border, as the manager set it (bspwm's frame).
+    int border() const { return border_; }
     // Whether a client rectangle was ever asked for or reported.
     bool placed() const { return client_.has_value(); }
     // Asks for a state of the window; answers are stale for a while.
@@ -84,9 +87,15 @@ public:
 private:
     enum class Remapped { No, Activate, Raise };
 
+    // Asks the window manager for the client rectangle `client_`.
+    void ask(NativeWindow& w);
+
     std::optional<Rect> client_;  // the client rectangle last asked for or reported
     Deadline settle_;             // answers to the last place before this may be stale
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
+    bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
+    Point shift_;                 // how far the manager moves what it is asked
+    int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;
     Qt::WindowState askedState_ = Qt::WindowNoState;
     Deadline stateSettle_;  // answers to the last state asked before this may be stale
