@@ -24,10 +24,12 @@ namespace plat::qt {
 
 class MapSequence {
 public:
-    // The window was shown under a manager and has just been withdrawn.
-    void withdrawn(std::uint32_t now);
+    // The window was shown under a manager and has just been withdrawn
+    // (its WM_STATE asked of the server: whether the manager had iconified it).
+    void withdrawn(X11& x11, xcb_window_t window, std::uint32_t now);
     // Whether the window still waits for the manager to let go of it
-    // (WM_STATE neither gone nor Withdrawn, asked of the server).
+    // (WM_STATE neither gone nor Withdrawn, and the window still in the
+    // manager's _NET_CLIENT_LIST, asked of the server).
     bool withdrawing(X11& x11, xcb_window_t window, std::uint32_t now);
     // The window is mapped now; `awaitFrame` when a manager is to frame it.
     void mapping(bool awaitFrame, std::uint32_t now);

@@ -51,7 +51,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     bool reframe = w.flags() != flags;
     if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.bringBack())) {
         w.setVisible(false);
-        s.map.withdrawn(now());
+        s.map.withdrawn(x11_, w.xid(), now());
         bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
         s.wm.remapping(active);
     }
