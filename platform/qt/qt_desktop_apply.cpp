@@ -6,6 +6,7 @@
 #include "backend/model_view.h"
 #include "qt/cursor_image.h"
 #include "qt/device_pixels.h"
+#include "qt/frame_sync.h"
 #include "qt/window_flags.h"
 #include "qt/window_types.h"
 #include "windows.h"
@@ -112,6 +113,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     w.hold(framing);
     if (showing) {
         announceWindowTypes(x11_, xid);
+        withdrawFrameSync(x11_, xid);
         w.setVisible(true);
     }
     if (framing) {
