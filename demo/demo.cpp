@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "eye_reading.h"
 #include "image_files/image_files.h"
-#include "ravireda_run.h"
-#include "x_probe.h"
-#include "x_session.h"
+#include "xharness/eye_reading.h"
+#include "xharness/ravireda_run.h"
+#include "xharness/x_probe.h"
+#include "xharness/x_session.h"
 
 using namespace std::chrono_literals;
 

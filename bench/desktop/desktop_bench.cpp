@@ -24,11 +24,11 @@
 #include <tuple>
 #include <vector>
 
-#include "eye_reading.h"
-#include "proc_stats.h"
-#include "ravireda_run.h"
-#include "x_probe.h"
-#include "x_session.h"
+#include "xharness/eye_reading.h"
+#include "xharness/proc_stats.h"
+#include "xharness/ravireda_run.h"
+#include "xharness/x_probe.h"
+#include "xharness/x_session.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;

@@ -6,7 +6,7 @@
 // USER calls the backend (and COMMDLG, for the colour dialog). About windows
 // USER says no more than which window to look at again (created, destroyed,
 // dirty, a damaged rectangle of its surface); the backend reads what the
-// window now is from the model (backend/model_view.h) when it brings the
+// window now is from USER (backend/window_view.h) when it brings the
 // desktop up to date. Modal UI and dialogs are calls with their arguments,
 // answered before they return.
 #pragma once
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "win/types.h"
 
 namespace plat {
@@ -35,7 +35,9 @@ struct Event {
     enum class Type {
         ButtonPress,    // button pressed at `screen`, over `hwnd` (null: not ours)
         ButtonRelease,  // button released
-        Motion,         // pointer moved to `screen`
+        Motion,         // pointer moved to `screen`; `hwnd` is the window that holds the
+                        // pointer grab, else null. USER sends WM_MOUSEMOVE to its capture,
+                        // else to the window of its model under `screen`
         Key,            // key `key` (a VK_ code) pressed in `hwnd`
         KeyRelease,
         Close,          // the desktop asks to close `hwnd` (close button)

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "entry/program_names.h"
 #include "entry/version.h"
 #include "kernel/profile_path.h"
 
@@ -13,9 +14,9 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void printUsage(std::FILE* to) {
-    std::string settings = kernel::profileFilePath("ravireda.ini");
+    std::string settings = kernel::profileFilePath(kSettingsFileName);
     std::fprintf(to,
-                 "Usage: ravireda [--help | --version]\n"
+                 "Usage: %s [--help | --version]\n"
                  "\n"
                  "A pair of eyes on the X11 desktop whose pupils follow the mouse pointer.\n"
                  "Drag the eyes by any point, double-click them to show or hide the frame,\n"
@@ -26,8 +27,8 @@ void printUsage(std::FILE* to) {
                  "  -V, --version  print the version and exit\n"
                  "\n"
                  "Settings file: %s\n"
-                 "Manual: man 6 ravireda\n",
-                 settings.c_str());
+                 "Manual: man 6 %s\n",
+                 kCommandName, settings.c_str(), kCommandName);
 }
 
 enum class Ask { Help, Version, Unknown };
@@ -46,14 +47,14 @@ std::optional<int> AnswerCommandLine(int argc, char** argv, std::FILE* out, std:
         std::string_view arg = argv[i];
         if (askOf(arg) != Ask::Unknown) continue;
         if (!arg.empty() && arg[0] == '-')
-            std::fprintf(err, "ravireda: unknown option '%s'\n", argv[i]);
+            std::fprintf(err, "%s: unknown option '%s'\n", kCommandName, argv[i]);
         else
-            std::fprintf(err, "ravireda: unexpected argument '%s'\n", argv[i]);
+            std::fprintf(err, "%s: unexpected argument '%s'\n", kCommandName, argv[i]);
         printUsage(err);
         return kExitUsage;
     }
     if (askOf(argv[1]) == Ask::Version)
-        std::fputs("ravireda " RAVI_VERSION "\n", out);
+        std::fprintf(out, "%s " RAVI_VERSION "\n", kCommandName);
     else
         printUsage(out);
     return std::fflush(out) == 0 ? 0 : 1;

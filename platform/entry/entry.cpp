@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "entry/program_names.h"
 #include "kernel/exit_signals.h"
 #include "kernel/instance_lock.h"
 #include "kernel/profile_cache.h"
@@ -24,7 +25,7 @@ public:
         kernel::deferProfileWrites(desktopClock);
     }
     ~FlushAtEnd() {
-        kernel::flushProfiles();
+        kernel::finishProfileWrites();
         g_clockSource = nullptr;
     }
     FlushAtEnd(const FlushAtEnd&) = delete;
@@ -39,11 +40,10 @@ int RunProgram(Backend& desktop, int, char**, int nCmdShow) {
     kernel::catchExitSignals();
     setBackend(&desktop);
     // Held for the whole run; the kernel lets go when the process ends.
-    kernel::InstanceLock lock("ravireda");
+    kernel::InstanceLock lock(kInstanceLockName);
     if (lock.outcome() == kernel::InstanceLock::Outcome::Failed) {
-        std::fprintf(stderr,
-                     "ravireda: cannot take the instance lock %s: %s; running without the check for another copy\n",
-                     lock.path().c_str(), lock.error().c_str());
+        std::fprintf(stderr, "%s: cannot take the instance lock %s: %s; running without the check for another copy\n",
+                     kCommandName, lock.path().c_str(), lock.error().c_str());
     }
     HINSTANCE self = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x0100});
     HINSTANCE previous = lock.outcome() == kernel::InstanceLock::Outcome::HeldByAnother

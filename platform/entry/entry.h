@@ -6,7 +6,7 @@
 namespace plat {
 
 // Makes `desktop` the backend, finds out whether another copy runs (the
-// instance lock "ravireda"), calls WinMain with SW_SHOWNORMAL and returns
+// instance lock of entry/program_names.h), calls WinMain with SW_SHOWNORMAL and returns
 // its result, the process's exit code. While WinMain runs, settings writes
 // are deferred on the desktop's clock and SIGTERM, SIGINT and SIGHUP end the
 // program as its Exit command does (kernel/exit_signals.h); when it returns,

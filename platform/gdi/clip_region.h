@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::gdi {
 

@@ -1,7 +1,7 @@
 // The state behind an open device context, for the drawing calls.
 #pragma once
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "gdi/raster.h"
 #include "win/types.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/damage_rects.h"
-#include "backend/geometry.h"
+#include "geometry/damage_rects.h"
+#include "geometry/geometry.h"
 #include "gdi/clip_region.h"
 #include "gdi/shapes.h"
 #include "gdi/surface.h"

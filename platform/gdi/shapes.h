@@ -23,7 +23,7 @@
 
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::gdi {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat {
 

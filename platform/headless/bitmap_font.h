@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "res/resources.h"
 
 namespace plat::headless::font {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "backend/backend.h"
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::headless {
 

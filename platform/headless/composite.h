@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "headless/pictures.h"
 #include "res/resources.h"
 

@@ -1,13 +1,14 @@
-// The desktop's input queue: events its answerer makes, taken by
+// The desktop's input queue: events its driver makes, taken by
 // USER one at a time. The pointer, the buttons and the clock follow the
 // events as USER takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
 #include <utility>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
+#include "clock/deadline.h"
 
 namespace plat::headless {
 
@@ -89,19 +90,19 @@ void HeadlessDesktop::queueMonitors(const std::vector<Monitor>& monitors) {
 }
 
 void HeadlessDesktop::requestBackgroundWake(std::uint32_t timeMs) {
-    if (!backgroundWake_ || static_cast<std::int32_t>(timeMs - *backgroundWake_) < 0) backgroundWake_ = timeMs;
+    clock::keepEarliest(backgroundWake_, timeMs);
 }
 
 bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     // Asked for again before every wait that needs it.
     std::optional<std::uint32_t> wake = std::exchange(backgroundWake_, std::nullopt);
     if (queue_.empty() && wait && wake) {
-        // The program sleeps until its work is due before the answerer
+        // The program sleeps until its work is due before the driver
         // makes the next input.
         clock_ = std::max(clock_, *wake);
         return false;
     }
-    if (queue_.empty() && wait && answerer_) answerer_->runUntilInput();
+    if (queue_.empty() && wait && driver_) driver_->runUntilInput();
     if (queue_.empty()) return false;
     Pending p = queue_.front();
     queue_.pop_front();
@@ -113,7 +114,10 @@ bool HeadlessDesktop::nextEvent(Event& event, bool wait) {
     }
     clock_ = std::max(clock_, p.event.time);
     event = p.event;
-    if (p.pointerEvent) event.hwnd = grab_ ? grab_ : user::windowAt(pointer_);
+    // A button names the window under the pointer, a motion none; both
+    // name the one that holds the pointer grab.
+    if (p.pointerEvent)
+        event.hwnd = grab_ ? grab_ : event.type == Event::Type::Motion ? nullptr : user::windowAt(pointer_);
     if (p.toActive) event.hwnd = user::activeWindow();
     if (!dialogs_.empty()) event = dialogInput(event);
     return true;

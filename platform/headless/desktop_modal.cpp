@@ -1,12 +1,12 @@
 // Modal UI on the virtual desktop. Message boxes, popup menus and the
-// colour dialog show while the answerer gives the user's answer; dialog
-// boxes stay open while the answerer's input reaches them (Enter, Esc,
+// colour dialog show while the driver gives the user's answer; dialog
+// boxes stay open while the driver's input reaches them (Enter, Esc,
 // their close box, clicks on their push buttons, a pressed button) until
 // their procedure ends them.
 #include <algorithm>
 #include <stdexcept>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "headless/headless_desktop.h"
 #include "windows.h"
 
@@ -21,17 +21,17 @@ bool isPushButton(const DialogControlView& c) {
 
 }  // namespace
 
-Answerer& HeadlessDesktop::answerer() {
-    if (!answerer_) throw std::logic_error("the headless desktop has no answerer");
-    return *answerer_;
+DesktopDriver& HeadlessDesktop::driver() {
+    if (!driver_) throw std::logic_error("the headless desktop has no driver");
+    return *driver_;
 }
 
 int HeadlessDesktop::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-    return answerer().messageBox(numberOf(owner), text, caption, flags);
+    return driver().messageBox(numberOf(owner), text, caption, flags);
 }
 
 void HeadlessDesktop::beep(UINT type) {
-    if (answerer_) answerer_->beep(type);
+    if (driver_) driver_->beep(type);
 }
 
 int HeadlessDesktop::popupMenu(HWND owner, const MenuTemplate& menu, Point screen) {
@@ -40,7 +40,7 @@ int HeadlessDesktop::popupMenu(HWND owner, const MenuTemplate& menu, Point scree
         std::optional<OpenMenu>& menu;
         ~Closer() { menu.reset(); }
     } closer{menu_};
-    return answerer().popupMenu(numberOf(owner), menu, screen);
+    return driver().popupMenu(numberOf(owner), menu, screen);
 }
 
 bool HeadlessDesktop::chooseColor(HWND owner, ColorRequest& request) {
@@ -61,7 +61,7 @@ bool HeadlessDesktop::chooseColor(HWND owner, ColorRequest& request) {
         ~Closer() { dialog.reset(); }
     } closer{colorDialog_};
 
-    if (!answerer().chooseColor(numberOf(owner), colorDialog_->model)) return false;
+    if (!driver().chooseColor(numberOf(owner), colorDialog_->model)) return false;
     request.result = colorDialog_->model.current();
     return true;
 }
@@ -69,7 +69,7 @@ bool HeadlessDesktop::chooseColor(HWND owner, ColorRequest& request) {
 void HeadlessDesktop::dialogOpened(const DialogView& view) {
     dialogs_.push_back(OpenDialog{view, ++dialogsOpened_});
     buttonPressed_ = false;
-    if (answerer_) answerer_->dialogOpened(dialogsOpened_, numberOf(view.owner), view);
+    if (driver_) driver_->dialogOpened(dialogsOpened_, numberOf(view.owner), view);
 }
 
 void HeadlessDesktop::dialogClosed(HWND hwnd) {
@@ -77,7 +77,7 @@ void HeadlessDesktop::dialogClosed(HWND hwnd) {
         if (it->view.hwnd == hwnd) {
             int number = it->number;
             dialogs_.erase(it);
-            if (answerer_) answerer_->dialogClosed(number);
+            if (driver_) driver_->dialogClosed(number);
             break;
         }
     buttonPressed_ = false;
@@ -100,7 +100,7 @@ Event HeadlessDesktop::dialogInput(const Event& e) {
         c.command = id;
         c.time = e.time;
         c.screen = e.screen;
-        if (answerer_) answerer_->dialogCommand(top.number, id);
+        if (driver_) driver_->dialogCommand(top.number, id);
         return c;
     };
     switch (e.type) {
@@ -124,7 +124,7 @@ Event HeadlessDesktop::dialogInput(const Event& e) {
             }
             break;
         case Event::Type::DialogCommand:  // a button pressed or the close box clicked
-            if (answerer_) answerer_->dialogCommand(top.number, e.command);
+            if (driver_) driver_->dialogCommand(top.number, e.command);
             break;
         default: break;
     }

@@ -3,16 +3,10 @@
 
 #include <algorithm>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
 #include "windows.h"
 
 namespace plat::headless {
-
-Size screenOf(const std::vector<Monitor>& monitors) {
-    Size s;
-    for (const Monitor& m : monitors) s = {std::max(s.width, m.rect.right), std::max(s.height, m.rect.bottom)};
-    return s;
-}
 
 HeadlessDesktop::HeadlessDesktop(Size screen, FrameLook look, std::vector<Monitor> monitors)
     : screen_(monitors.empty() ? screen : screenOf(monitors)), monitors_(std::move(monitors)), look_(look) {

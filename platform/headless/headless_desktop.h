@@ -1,6 +1,6 @@
 // The headless virtual desktop: a screen of a fixed size with a virtual
-// clock, a pointer and buttons that its answerer's input sets, and modal UI
-// that its answerer answers. It draws nothing until asked for a composite.
+// clock, a pointer and buttons that its driver's input sets, and modal UI
+// that its driver answers. It draws nothing until asked for a composite.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "headless/answerer.h"
+#include "headless/desktop_driver.h"
 #include "headless/color_dialog.h"
 #include "headless/composite.h"
-#include "headless/desktop_terms.h"
+#include "headless/monitor_screen.h"
+#include "headless/sys_action.h"
 
 namespace plat::headless {
 
@@ -27,12 +28,12 @@ public:
     // screen is their bounding box.
     explicit HeadlessDesktop(Size screen = {1024, 768}, FrameLook look = {}, std::vector<Monitor> monitors = {});
 
-    // Without an answerer the desktop makes no input, and a message box, a
+    // Without a driver the desktop makes no input, and a message box, a
     // popup menu or the colour dialog throws std::logic_error.
-    void setAnswerer(Answerer* answerer) { answerer_ = answerer; }
+    void setDriver(DesktopDriver* driver) { driver_ = driver; }
     FrameLook frameLook() const { return look_; }
 
-    // ---- Input, as the answerer makes it. Events are queued; the pointer
+    // ---- Input, as the driver makes it. Events are queued; the pointer
     // and the buttons take the new state when USER takes the event.
     void queueMotion(Point p);
     // With `at`, the pointer first moves there (a motion event) unless it is there already.
@@ -109,7 +110,7 @@ private:
     // The state the next queued event starts from.
     const Pending* last() const { return queue_.empty() ? nullptr : &queue_.back(); }
     Pending next(Event::Type type, std::uint32_t delay);
-    Answerer& answerer();
+    DesktopDriver& driver();
     // While a dialog is open: what the user's input means to it. Returns
     // the event to give USER (a DialogCommand, or `e` unchanged).
     Event dialogInput(const Event& e);
@@ -130,7 +131,7 @@ private:
     Size screen_;
     std::vector<Monitor> monitors_;
     FrameLook look_;
-    Answerer* answerer_ = nullptr;
+    DesktopDriver* driver_ = nullptr;
     std::uint32_t clock_ = kStartTime;
     Point pointer_;
     bool buttons_[3] = {false, false, false};

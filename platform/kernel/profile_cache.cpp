@@ -1,9 +1,13 @@
 #include "kernel/profile_cache.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "clock/deadline.h"
 #include "kernel/profile_text.h"
 #include "kernel/write_target.h"
 
@@ -26,13 +30,11 @@ Cache& cache() {
     return c;
 }
 
-bool dueBy(std::uint32_t due, std::uint32_t now) { return static_cast<std::int32_t>(now - due) >= 0; }
-
 bool sameName(std::string_view a, std::string_view b) {
     return profile::sameName(profile::trimBlanks(a), profile::trimBlanks(b));
 }
 
-std::string applied(std::string text, const ProfileEdit& e) {
+std::string applied(std::string_view text, const ProfileEdit& e) {
     return e.key ? profile::withValue(text, e.section, *e.key, e.value) : profile::withoutSection(text, e.section);
 }
 
@@ -53,33 +55,69 @@ void addEdit(std::vector<ProfileEdit>& edits, const ProfileEdit& edit) {
     edits.push_back(edit);
 }
 
+std::string withEdits(const std::string& disk, const std::vector<ProfileEdit>& edits) {
+    if (edits.empty()) return disk;
+    std::string text = applied(disk, edits.front());
+    for (std::size_t i = 1; i < edits.size(); ++i) text = applied(text, edits[i]);
+    return text;
+}
+
 // Reads the file and applies `edits`; `changed` tells whether that changes
 // the file (or, for a missing file, whether there is anything to write).
 ReadResult merged(const std::string& path, const std::vector<ProfileEdit>& edits, std::string& text, bool& changed) {
     std::string disk;
     ReadResult r = readWholeFile(path, disk);
     if (r == ReadResult::Failed) return r;
-    text = disk;
-    for (const ProfileEdit& e : edits) text = applied(std::move(text), e);
+    text = withEdits(disk, edits);
     changed = r == ReadResult::Ok ? text != disk : !text.empty();
     return r;
 }
 
-// Writes the file's waiting edits. On success, or when they can never land
-// (the user made the file read-only meanwhile), they are done with.
-bool flushFile(const std::string& path, PendingFile& pending) {
-    std::string text;
-    bool changed = false;
-    bool ok = merged(path, pending.edits, text, changed) != ReadResult::Failed;
-    if (ok && changed) {
-        std::optional<std::string> target = resolveWriteTarget(path);
-        if (!target || !mayReplace(*target)) return true;
-        ok = replaceFileAtomically(path, text);
+enum class Flushed { Landed, Busy, Failed };
+
+// Writes `edits` into the file as it is once this writer holds its lock.
+// Landed also when they can never land (the user made the file read-only
+// meanwhile): they are done with.
+Flushed flushEdits(const std::string& path, const std::vector<ProfileEdit>& edits, LockWait wait) {
+    std::optional<std::string> target = resolveWriteTarget(path);
+    if (!target || !mayReplace(*target)) return Flushed::Landed;
+    auto update = [&](ReadResult r, const std::string& disk) -> std::optional<std::string> {
+        std::string text = withEdits(disk, edits);
+        bool changed = r == ReadResult::Ok ? text != disk : !text.empty();
+        if (!changed) return std::nullopt;
+        return text;
+    };
+    switch (updateFileAtomically(path, update, wait)) {
+        case UpdateResult::Replaced:
+        case UpdateResult::Unchanged: return Flushed::Landed;
+        case UpdateResult::Busy: return Flushed::Busy;
+        case UpdateResult::Failed: break;
     }
-    return ok;
+    return Flushed::Failed;
 }
 
-void flushAtExit() { flushProfiles(); }
+// Flushes what waits, for the end of the run: a lock that another writer
+// holds is waited for up to kProfileExitWaitMs, and then tried once more;
+// a file still locked then is given up, with a line on stderr, so that
+// what the other writer saves stays.
+bool finishAll() {
+    Cache& c = cache();
+    bool all = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProfileExitWaitMs);
+    for (auto& [path, pending] : c.files) {
+        Flushed f = flushEdits(path, pending.edits, LockWait::upTo(deadline));
+        if (f == Flushed::Busy) f = flushEdits(path, pending.edits, LockWait::none());
+        if (f == Flushed::Busy) {
+            std::fprintf(stderr, "%s: settings not saved: %s stayed locked by another program\n",
+                         program_invocation_short_name, path.c_str());
+        }
+        all = all && f == Flushed::Landed;
+    }
+    c.files.clear();
+    return all;
+}
+
+void flushAtExit() { finishAll(); }
 
 }  // namespace
 
@@ -87,8 +125,7 @@ void deferProfileWrites(std::uint32_t (*clock)()) {
     Cache& c = cache();
     static bool atExit = false;
     if (!clock) {
-        flushProfiles();
-        c.files.clear();
+        finishAll();
         c.lastFlush.reset();
     } else if (!atExit) {
         atExit = true;
@@ -103,18 +140,13 @@ bool writeProfile(const std::string& path, const ProfileEdit& edit) {
     std::optional<std::string> target = resolveWriteTarget(path);
     if (!target || !mayReplace(*target)) return false;
     Cache& c = cache();
-    if (!c.clock) {
-        std::string text;
-        bool changed = false;
-        if (merged(path, {edit}, text, changed) == ReadResult::Failed) return false;
-        return !changed || replaceFileAtomically(path, text);
-    }
+    if (!c.clock) return flushEdits(path, {edit}, LockWait::forever()) == Flushed::Landed;
     auto [it, fresh] = c.files.try_emplace(path);
     if (fresh) {
         // At the loop's next turn, unless the last flush was too recent.
         const std::uint32_t now = c.clock();
         it->second.due = now;
-        if (c.lastFlush && !dueBy(*c.lastFlush + kProfileFlushDelayMs, now))
+        if (c.lastFlush && !clock::due(now, *c.lastFlush + kProfileFlushDelayMs))
             it->second.due = *c.lastFlush + kProfileFlushDelayMs;
     }
     addEdit(it->second.edits, edit);
@@ -134,41 +166,45 @@ std::optional<std::uint32_t> nextProfileFlush() {
     const Cache& c = cache();
     std::optional<std::uint32_t> next;
     for (const auto& [path, pending] : c.files)
-        if (!next || static_cast<std::int32_t>(pending.due - *next) < 0) next = pending.due;
+        clock::keepEarliest(next, pending.due);
     return next;
 }
+
+namespace {
+
+// One flush on the program's thread: never waits for another writer's
+// lock. A file that another writer holds is tried again shortly.
+bool flushNow(Cache& c, std::map<std::string, PendingFile>::iterator& it) {
+    Flushed f = flushEdits(it->first, it->second.edits, LockWait::none());
+    if (f == Flushed::Landed) {
+        if (c.clock) c.lastFlush = c.clock();
+        it = c.files.erase(it);
+        return true;
+    }
+    if (c.clock) it->second.due = c.clock() + (f == Flushed::Busy ? kProfileBusyRetryMs : kProfileRetryDelayMs);
+    ++it;
+    return false;
+}
+
+}  // namespace
 
 void flushDueProfiles() {
     Cache& c = cache();
     if (c.files.empty() || !c.clock) return;
     const std::uint32_t now = c.clock();
     for (auto it = c.files.begin(); it != c.files.end();) {
-        if (!dueBy(it->second.due, now)) {
-            ++it;
-        } else if (flushFile(it->first, it->second)) {
-            c.lastFlush = now;
-            it = c.files.erase(it);
-        } else {
-            it->second.due = now + kProfileRetryDelayMs;
-            ++it;
-        }
+        if (clock::due(now, it->second.due)) flushNow(c, it);
+        else ++it;
     }
 }
 
 bool flushProfiles() {
     Cache& c = cache();
     bool all = true;
-    for (auto it = c.files.begin(); it != c.files.end();) {
-        if (flushFile(it->first, it->second)) {
-            if (c.clock) c.lastFlush = c.clock();
-            it = c.files.erase(it);
-        } else {
-            all = false;
-            if (c.clock) it->second.due = c.clock() + kProfileRetryDelayMs;
-            ++it;
-        }
-    }
+    for (auto it = c.files.begin(); it != c.files.end();) all = flushNow(c, it) && all;
     return all;
 }
+
+bool finishProfileWrites() { return finishAll(); }
 
 }  // namespace plat::kernel

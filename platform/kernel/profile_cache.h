@@ -14,10 +14,16 @@
 // writes of the last flush delay, and the file on the disk is always a
 // whole one, old or new (replaceFileAtomically).
 //
-// A flush reads the file afresh and applies this program's writes since
-// the last flush to what it finds, so keys that another program changed
-// meanwhile stay as it left them; only the keys this program wrote win.
-// Reads see the file as it is on the disk with those writes applied.
+// A flush takes the file's lock (see updateFileAtomically for the protocol
+// other writers follow), reads the file as it is then, and applies this
+// program's writes since the last flush to it, so keys that another program
+// changed meanwhile stay as it left them; only the keys this program wrote
+// win. Reads see the file as it is on the disk with those writes applied.
+//
+// The message loop's flushes never wait for a lock that another writer
+// holds: the flush is tried again kProfileBusyRetryMs later, and the eyes go
+// on moving meanwhile. Only the end of the run waits, at most
+// kProfileExitWaitMs (finishProfileWrites).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,10 @@ namespace plat::kernel {
 constexpr std::uint32_t kProfileFlushDelayMs = 250;
 // After a flush that failed (a full disk), the next try.
 constexpr std::uint32_t kProfileRetryDelayMs = 1000;
+// After a flush that found another writer holding the file's lock.
+constexpr std::uint32_t kProfileBusyRetryMs = 20;
+// How long the end of the run waits for another writer's lock.
+constexpr std::uint32_t kProfileExitWaitMs = 2000;
 
 // One write: `key` set to `value` in `section` (no value: the key removed),
 // or without a key, the whole section removed.
@@ -43,13 +53,15 @@ struct ProfileEdit {
 
 // From now on writes wait for their flush; `clock` gives milliseconds on the
 // desktop's clock (the virtual one on the headless desktop). A null clock
-// flushes what waits and lets writes land at once again.
+// finishes what waits (finishProfileWrites) and lets writes land at once
+// again; so does exit(), the end of the process.
 void deferProfileWrites(std::uint32_t (*clock)());
 bool profileWritesDeferred();
 
 // A write to the file at `path`. False when it can never land: the user may
 // not replace the file (mayReplace), or the path names no file (a
-// directory, a FIFO). Writes that land at once also fail on a write error.
+// directory, a FIFO). Writes that land at once wait for the file's lock as
+// long as another writer holds it, and also fail on a write error.
 bool writeProfile(const std::string& path, const ProfileEdit& edit);
 
 // The file at `path` as this program sees it: on the disk, with this
@@ -61,7 +73,14 @@ ReadResult readProfile(const std::string& path, std::string& text);
 std::optional<std::uint32_t> nextProfileFlush();
 // Flushes the files whose flush is due.
 void flushDueProfiles();
-// Flushes every file with writes waiting, now. False when one failed.
+// Flushes every file with writes waiting, now, unless another writer holds
+// its lock. False when one did not land (it is tried again later).
 bool flushProfiles();
+// The end of the run: flushes every file with writes waiting, waiting for
+// a lock that another writer holds at most kProfileExitWaitMs and trying
+// once more then. A file still locked is given up with a line on stderr
+// (the other writer's save stays as it is). Nothing waits afterwards.
+// False when a file did not land.
+bool finishProfileWrites();
 
 }  // namespace plat::kernel

@@ -33,7 +33,7 @@ struct Classified {
     std::size_t valueEnd = 0;
 };
 
-// Calls f(line) for each line of the text, in order.
+// Calls f(line) for each line of the text, in order, until it returns false.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
     std::size_t pos = 0;
@@ -60,7 +60,7 @@ void forEachLine(std::string_view text, F&& f) {
             line.contentBegin = kByteOrderMark.size();
         }
         line.content = text.substr(line.contentBegin, contentEnd - line.contentBegin);
-        f(line);
+        if (!f(line)) return;
         pos = line.end;
     }
 }
@@ -146,13 +146,13 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
     bool inSection = false;
     std::optional<std::string> found;
     forEachLine(text, [&](const Line& line) {
-        if (found) return;
         Classified c = classify(line);
         if (c.kind == Kind::Section) {
             inSection = sameName(c.name, section);
         } else if (inSection && c.kind == Kind::Key && sameName(c.name, key)) {
             found = std::string(text.substr(c.valueBegin, c.valueEnd - c.valueBegin));
         }
+        return !found;
     });
     return found;
 }
@@ -205,6 +205,9 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
             if (!firstKey) firstKey = c;
             keyLines.emplace_back(line.begin, line.end);
         }
+        // A new value goes where the key is first found: the rest of the
+        // file (other programs' sections, however big) need not be read.
+        return !(value && firstKey);
     });
 
     if (!value) return without(text, keyLines);
@@ -258,6 +261,7 @@ std::string withoutSection(std::string_view text, std::string_view section) {
             cutting = match;
         }
         if (cutting) cut.back().second = line.end;
+        return true;
     });
     return without(text, cut);
 }

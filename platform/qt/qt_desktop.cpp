@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "backend/model_view.h"
-#include "qt/window_flags.h"
+#include "backend/window_view.h"
+#include "clock/steady_clock.h"
+#include "qt/window/window_flags.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -24,7 +25,7 @@ QtDesktop::QtDesktop()
                       // Each window's see-through changes with it.
                       for (auto& [hwnd, s] : windows_) s.dirty = true;
                   }),
-      startNs_(steadyNs()) {
+      startNs_(clock::steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
         x11_, [this](xcb_window_t w) { return windowOf(w); }, [this](const Event& e) { push(e); },
         [this] { return now(); });
@@ -38,7 +39,7 @@ QtDesktop::QtDesktop()
         // Only a window on its way onto the screen waits for these.
         if (HWND hwnd = windowOf(window)) {
             Shown& s = windows_[hwnd];
-            if (!s.map.deadline() && !s.wm.remapped()) return;
+            if (!s.map.deadline() && !s.wm.awaitsRemap()) return;
             s.dirty = true;
             s.wm.lookAgain();
         }
@@ -71,7 +72,7 @@ Point QtDesktop::defaultPosition(Size outerSize, int index, const Rect& area) {
     return {area.left + kStep + n * kStep, area.top + kStep + n * kStep};
 }
 
-std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((steadyNs() - startNs_) / 1000000); }
+std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((clock::steadyNs() - startNs_) / 1000000); }
 
 // ---- Windows -----------------------------------------------------------------
 

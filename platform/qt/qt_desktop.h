@@ -18,22 +18,22 @@
 #include <optional>
 
 #include "backend/backend.h"
-#include "backend/damage_rects.h"
-#include "qt/compositor_watch.h"
-#include "qt/frame_extents.h"
-#include "qt/keep_above.h"
-#include "qt/monitor_watch.h"
-#include "qt/manager_watch.h"
-#include "qt/map_sequence.h"
-#include "qt/native_window.h"
-#include "qt/pointer_watch.h"
-#include "qt/qt_dialog_box.h"
-#include "qt/qt_helpers.h"
-#include "qt/toolkit_buttons.h"
-#include "qt/window_shape.h"
-#include "qt/withheld_events.h"
-#include "qt/wm_reconciliation.h"
-#include "qt/x11.h"
+#include "clock/deadline.h"
+#include "geometry/damage_rects.h"
+#include "qt/modal/qt_dialog_box.h"
+#include "qt/pointer/pointer_watch.h"
+#include "qt/pointer/toolkit_buttons.h"
+#include "qt/window/native_window.h"
+#include "qt/window/window_shape.h"
+#include "qt/wm/compositor_watch.h"
+#include "qt/wm/frame_extents.h"
+#include "qt/wm/keep_above.h"
+#include "qt/wm/manager_watch.h"
+#include "qt/wm/map_sequence.h"
+#include "qt/wm/monitor_watch.h"
+#include "qt/wm/withheld_events.h"
+#include "qt/wm/wm_reconciliation.h"
+#include "qt/xcb/x11.h"
 
 namespace plat::qt {
 
@@ -117,7 +117,10 @@ private:
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;
 
-    class ModalScope;
+    // The modal bracket of the toolkit's boxes, menus and dialog boxes.
+    void enterToolkitModal();
+    void leaveToolkitModal();
+    class ToolkitModalScope;
 
     X11 x11_;
     FrameExtentsCache frames_;
@@ -138,7 +141,7 @@ private:
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
     xcb_window_t wmWindow_ = 0;  // the window manager's check window, the root for one without
-    Deadline wmRecheck_;         // when it is asked again which window manager runs
+    clock::Deadline wmRecheck_;  // when it is asked again which window manager runs
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
 

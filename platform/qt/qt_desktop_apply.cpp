@@ -3,12 +3,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "backend/model_view.h"
-#include "qt/cursor_image.h"
-#include "qt/device_pixels.h"
-#include "qt/frame_sync.h"
-#include "qt/window_flags.h"
-#include "qt/window_types.h"
+#include "backend/window_view.h"
+#include "qt/window/cursor_image.h"
+#include "qt/window/device_pixels.h"
+#include "qt/window/window_flags.h"
+#include "qt/wm/frame_sync.h"
+#include "qt/wm/window_types.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -50,13 +50,13 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     // iconified while the program shows it, is withdrawn and mapped anew.
     Qt::WindowFlags flags = windowFlagsFor(v);
     bool reframe = w.flags() != flags;
-    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.bringBack())) {
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack())) {
         w.setVisible(false);
         s.map.withdrawn(x11_, w.xid(), now());
         bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
-        s.wm.remapping(active);
+        s.wm.expectRemap(active);
     }
-    s.wm.broughtBack();
+    s.wm.clearBringBack();
     if (reframe) w.setFlags(flags);
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
@@ -102,7 +102,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.damage = v.surface->bounds();
     }
     if (showing) {
-        s.wm.mapping(wm_, want == Qt::WindowMaximized, now());
+        s.wm.noteMapped(wm_, want == Qt::WindowMaximized, now());
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = wm_ && v.framed && kind == WindowShape::Kind::Bounding;
         if (awaitFrame) s.shape.clearBounding(x11_.connection(), xid);
@@ -146,7 +146,8 @@ void QtDesktop::present(Shown& s) {
 void QtDesktop::checkGeometries() {
     std::uint32_t t = now();
     for (auto& [hwnd, s] : windows_) {
-        if (s.wm.wantsLook(t) && s.wm.check(*this, hwnd, *s.native)) s.dirty = true;
+        if (s.wm.wantsLook(t) && s.wm.look(*this, hwnd, *s.native) == WmReconciliation::Followup::ReapplyModel)
+            s.dirty = true;
     }
 }
 

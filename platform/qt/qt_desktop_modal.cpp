@@ -1,26 +1,31 @@
 #include "qt/qt_desktop.h"
 
-#include "qt/device_pixels.h"
-#include "qt/modal_ui.h"
-#include "qt/qt_color_dialog.h"
+#include "qt/modal/modal_ui.h"
+#include "qt/modal/qt_color_dialog.h"
+#include "qt/window/device_pixels.h"
 
 namespace plat::qt {
 
-// Around a modal box or menu of the toolkit: the screen is brought up to
-// date first, and pointer events meanwhile belong to the box or menu.
-class QtDesktop::ModalScope {
+// Around the toolkit's modal UI: the screen is brought up to date first,
+// and pointer events meanwhile belong to the box or menu.
+void QtDesktop::enterToolkitModal() {
+    sync();
+    modal_ = true;
+    pointer_->suspend(true);
+}
+
+void QtDesktop::leaveToolkitModal() {
+    modal_ = false;
+    pointer_->suspend(false);
+}
+
+// The bracket around a box or menu that the toolkit runs in a loop of its own.
+class QtDesktop::ToolkitModalScope {
 public:
-    explicit ModalScope(QtDesktop& d) : d_(d) {
-        d_.sync();
-        d_.modal_ = true;
-        d_.pointer_->suspend(true);
-    }
-    ~ModalScope() {
-        d_.modal_ = false;
-        d_.pointer_->suspend(false);
-    }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
+    explicit ToolkitModalScope(QtDesktop& d) : d_(d) { d_.enterToolkitModal(); }
+    ~ToolkitModalScope() { d_.leaveToolkitModal(); }
+    ToolkitModalScope(const ToolkitModalScope&) = delete;
+    ToolkitModalScope& operator=(const ToolkitModalScope&) = delete;
 
 private:
     QtDesktop& d_;
@@ -29,36 +34,32 @@ private:
 // ---- Modal UI --------------------------------------------------------------------
 
 int QtDesktop::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-    ModalScope modal(*this);
+    ToolkitModalScope modal(*this);
     return runMessageBox(nativeOf(owner), text, caption, flags);
 }
 
 void QtDesktop::beep(UINT) { ringBell(); }
 
 int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
-    ModalScope modal(*this);
+    ToolkitModalScope modal(*this);
     return runPopupMenu(menu, toLogical(screen));
 }
 
 bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {
-    ModalScope modal(*this);
+    ToolkitModalScope modal(*this);
     return runColorDialog(nativeOf(owner), request);
 }
 
 // A dialog box runs in USER's modal loop: what the user does in it comes
 // through nextEvent(), and our other windows take no input meanwhile.
 void QtDesktop::dialogOpened(const DialogView& view) {
-    sync();
-    modal_ = true;
-    pointer_->suspend(true);
+    enterToolkitModal();
     dialogs_.open(view, nativeOf(view.owner));
 }
 
 void QtDesktop::dialogClosed(HWND hwnd) {
     dialogs_.close(hwnd);
-    if (!dialogs_.empty()) return;
-    modal_ = false;
-    pointer_->suspend(false);
+    if (dialogs_.empty()) leaveToolkitModal();
 }
 
 }  // namespace plat::qt

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "clock/deadline.h"
+#include "clock/steady_clock.h"
+
 namespace plat::qt {
 
 namespace {
@@ -32,23 +35,23 @@ bool QtDesktop::take(Event& e) {
 
 int QtDesktop::waitTimeout(std::uint32_t t) {
     int timeout = pointer_->msUntilDue(t);  // -1: no limit
-    if (wakeAt_) shortenWait(timeout, t, *wakeAt_);
+    if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
     for (const auto& [hwnd, s] : windows_) {
         s.wm.shortenWait(timeout, t);
-        if (auto at = s.map.deadline()) shortenWait(timeout, t, *at);
+        if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
     }
     return timeout;
 }
 
 void QtDesktop::pump(bool wait, int timeoutMs) {
-    std::uint64_t t = steadyNs();
+    std::uint64_t t = clock::steadyNs();
     if (wait) {
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();
         // What another thread posted woke the loop, which left it for the next look.
         QCoreApplication::sendPostedEvents();
-        pumpedNs_ = steadyNs();
+        pumpedNs_ = clock::steadyNs();
     } else if (t - pumpedNs_ >= kPumpGapNs) {
         // The program asks again and again while it draws a frame: Qt is
         // looked at once, what came meanwhile waits for the next look.
@@ -66,7 +69,7 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
     if (!wait) return false;
     for (;;) {
         std::uint32_t t = now();
-        if (wakeAt_ && due(t, *wakeAt_)) {
+        if (wakeAt_ && clock::due(t, *wakeAt_)) {
             wakeAt_.reset();
             return false;
         }
@@ -84,7 +87,7 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
 }
 
 void QtDesktop::requestWake(std::uint32_t timeMs) {
-    if (!wakeAt_ || static_cast<std::int32_t>(timeMs - *wakeAt_) < 0) wakeAt_ = timeMs;
+    clock::keepEarliest(wakeAt_, timeMs);
 }
 
 }  // namespace plat::qt

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace plat::res {
 namespace {
@@ -51,101 +52,140 @@ struct Failure {
     std::string message;
 };
 
-std::optional<PixelGrid> parse(std::string_view text, GridUse use) {
-    PixelGrid grid;
-    int width = 0, height = 0;
-    int hotspotLine = 0;
-    std::array<std::optional<std::uint32_t>, 128> palette{};
-    bool inGrid = false;
-    int rows = 0;
-    int lineNo = 0;
+// Reads a grid file line by line: the header lines, then the rows.
+class GridReader {
+public:
+    explicit GridReader(GridUse use) : use_(use) {}
 
+    void line(std::string_view line, int lineNo) {
+        lineNo_ = lineNo;
+        while (!line.empty() && (line.back() == '\r' || isBlank(line.back()))) line.remove_suffix(1);
+        if (inGrid_) {
+            row(line);
+            return;
+        }
+        std::size_t first = 0;
+        while (first < line.size() && isBlank(line[first])) ++first;
+        if (first == line.size() || line[first] == '#') return;
+        header(words(line));
+    }
+
+    PixelGrid finish() {
+        if (!inGrid_) throw Failure{lineNo_ > 0 ? lineNo_ : 1, "no grid line"};
+        if (rows_ < height_) {
+            throw Failure{lineNo_, "grid has " + std::to_string(rows_) + " rows, expected " + std::to_string(height_)};
+        }
+        return std::move(grid_);
+    }
+
+private:
+    void row(std::string_view line) {
+        if (rows_ == height_) {
+            if (!line.empty()) throw Failure{lineNo_, "more rows than the size gives (" + std::to_string(height_) + ")"};
+            return;
+        }
+        if (static_cast<int>(line.size()) != width_) {
+            throw Failure{lineNo_, "row has " + std::to_string(line.size()) + " characters, expected " +
+                                       std::to_string(width_)};
+        }
+        for (int x = 0; x < width_; ++x) {
+            unsigned char c = static_cast<unsigned char>(line[static_cast<std::size_t>(x)]);
+            if (c >= palette_.size() || !palette_[c]) {
+                std::string shown = c >= 0x21 && c < 0x7F ? std::string("'") + static_cast<char>(c) + "'"
+                                                          : "byte " + std::to_string(c);
+                throw Failure{lineNo_, "pixel " + shown + " in column " + std::to_string(x + 1) + " has no colour line"};
+            }
+            grid_.image.pixels[static_cast<std::size_t>(rows_ * width_ + x)] = *palette_[c];
+        }
+        ++rows_;
+    }
+
+    void header(const std::vector<std::string_view>& w) {
+        const std::string_view key = w[0];
+        if (key == "size") {
+            size(w);
+        } else if (key == "hotspot") {
+            hotspot(w);
+        } else if (key == "colour" || key == "color") {
+            colour(w);
+        } else if (key == "grid" && w.size() == 1) {
+            startGrid();
+        } else {
+            throw Failure{lineNo_, "unknown line \"" + std::string(key) + "\" (expected size, hotspot, colour or grid)"};
+        }
+    }
+
+    void size(const std::vector<std::string_view>& w) {
+        if (width_) throw Failure{lineNo_, "size given twice"};
+        std::optional<int> wv = w.size() == 3 ? smallNumber(w[1]) : std::nullopt;
+        std::optional<int> hv = w.size() == 3 ? smallNumber(w[2]) : std::nullopt;
+        if (!wv || !hv) throw Failure{lineNo_, "expected \"size WIDTH HEIGHT\""};
+        if (*wv < 1 || *wv > kMaxSide || *hv < 1 || *hv > kMaxSide) {
+            throw Failure{lineNo_, "size must be 1 to " + std::to_string(kMaxSide) + " each way"};
+        }
+        width_ = *wv;
+        height_ = *hv;
+    }
+
+    void hotspot(const std::vector<std::string_view>& w) {
+        if (use_ == GridUse::Icon) throw Failure{lineNo_, "an icon has no hotspot"};
+        if (grid_.hotspot) throw Failure{lineNo_, "hotspot given twice"};
+        std::optional<int> xv = w.size() == 3 ? smallNumber(w[1]) : std::nullopt;
+        std::optional<int> yv = w.size() == 3 ? smallNumber(w[2]) : std::nullopt;
+        if (!xv || !yv) throw Failure{lineNo_, "expected \"hotspot X Y\""};
+        grid_.hotspot = Point{*xv, *yv};
+        hotspotLine_ = lineNo_;
+    }
+
+    void colour(const std::vector<std::string_view>& w) {
+        if (w.size() != 3 || w[1].size() != 1) {
+            throw Failure{lineNo_, "expected \"colour CHARACTER RRGGBB\" or \"colour CHARACTER transparent\""};
+        }
+        unsigned char c = static_cast<unsigned char>(w[1][0]);
+        if (c < 0x21 || c >= 0x7F) throw Failure{lineNo_, "a pixel character must be a visible ASCII character"};
+        if (palette_[c]) throw Failure{lineNo_, std::string("colour of '") + w[1][0] + "' given twice"};
+        if (w[2] == "transparent") {
+            palette_[c] = 0x00000000u;
+        } else if (std::optional<std::uint32_t> v = rgb(w[2])) {
+            palette_[c] = 0xFF000000u | *v;
+        } else {
+            throw Failure{lineNo_, "colour \"" + std::string(w[2]) + "\" is neither RRGGBB nor transparent"};
+        }
+    }
+
+    void startGrid() {
+        if (!width_) throw Failure{lineNo_, "grid before size"};
+        if (grid_.hotspot && (grid_.hotspot->x >= width_ || grid_.hotspot->y >= height_)) {
+            throw Failure{hotspotLine_, "hotspot outside the image"};
+        }
+        inGrid_ = true;
+        grid_.image.width = width_;
+        grid_.image.height = height_;
+        grid_.image.pixels.assign(static_cast<std::size_t>(width_ * height_), 0);
+    }
+
+    GridUse use_;
+    PixelGrid grid_;
+    int width_ = 0;
+    int height_ = 0;
+    int hotspotLine_ = 0;
+    std::array<std::optional<std::uint32_t>, 128> palette_{};
+    bool inGrid_ = false;
+    int rows_ = 0;
+    int lineNo_ = 0;
+};
+
+std::optional<PixelGrid> parse(std::string_view text, GridUse use) {
+    GridReader reader(use);
+    int lineNo = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        ++lineNo;
-        while (!line.empty() && (line.back() == '\r' || isBlank(line.back()))) line.remove_suffix(1);
-
-        if (inGrid) {
-            if (rows == height) {
-                if (!line.empty()) throw Failure{lineNo, "more rows than the size gives (" + std::to_string(height) + ")"};
-                continue;
-            }
-            if (static_cast<int>(line.size()) != width) {
-                throw Failure{lineNo, "row has " + std::to_string(line.size()) + " characters, expected " +
-                                          std::to_string(width)};
-            }
-            for (int x = 0; x < width; ++x) {
-                unsigned char c = static_cast<unsigned char>(line[static_cast<std::size_t>(x)]);
-                if (c >= palette.size() || !palette[c]) {
-                    std::string shown = c >= 0x21 && c < 0x7F ? std::string("'") + static_cast<char>(c) + "'"
-                                                              : "byte " + std::to_string(c);
-                    throw Failure{lineNo, "pixel " + shown + " in column " + std::to_string(x + 1) +
-                                              " has no colour line"};
-                }
-                grid.image.pixels[static_cast<std::size_t>(rows * width + x)] = *palette[c];
-            }
-            ++rows;
-            continue;
-        }
-
-        std::size_t first = 0;
-        while (first < line.size() && isBlank(line[first])) ++first;
-        if (first == line.size() || line[first] == '#') continue;
-        std::vector<std::string_view> w = words(line);
-        const std::string_view key = w[0];
-        if (key == "size") {
-            if (width) throw Failure{lineNo, "size given twice"};
-            std::optional<int> wv = w.size() == 3 ? smallNumber(w[1]) : std::nullopt;
-            std::optional<int> hv = w.size() == 3 ? smallNumber(w[2]) : std::nullopt;
-            if (!wv || !hv) throw Failure{lineNo, "expected \"size WIDTH HEIGHT\""};
-            if (*wv < 1 || *wv > kMaxSide || *hv < 1 || *hv > kMaxSide) {
-                throw Failure{lineNo, "size must be 1 to " + std::to_string(kMaxSide) + " each way"};
-            }
-            width = *wv;
-            height = *hv;
-        } else if (key == "hotspot") {
-            if (use == GridUse::Icon) throw Failure{lineNo, "an icon has no hotspot"};
-            if (grid.hotspot) throw Failure{lineNo, "hotspot given twice"};
-            std::optional<int> xv = w.size() == 3 ? smallNumber(w[1]) : std::nullopt;
-            std::optional<int> yv = w.size() == 3 ? smallNumber(w[2]) : std::nullopt;
-            if (!xv || !yv) throw Failure{lineNo, "expected \"hotspot X Y\""};
-            grid.hotspot = Point{*xv, *yv};
-            hotspotLine = lineNo;
-        } else if (key == "colour" || key == "color") {
-            if (w.size() != 3 || w[1].size() != 1) {
-                throw Failure{lineNo, "expected \"colour CHARACTER RRGGBB\" or \"colour CHARACTER transparent\""};
-            }
-            unsigned char c = static_cast<unsigned char>(w[1][0]);
-            if (c < 0x21 || c >= 0x7F) throw Failure{lineNo, "a pixel character must be a visible ASCII character"};
-            if (palette[c]) throw Failure{lineNo, std::string("colour of '") + w[1][0] + "' given twice"};
-            if (w[2] == "transparent") {
-                palette[c] = 0x00000000u;
-            } else if (std::optional<std::uint32_t> v = rgb(w[2])) {
-                palette[c] = 0xFF000000u | *v;
-            } else {
-                throw Failure{lineNo, "colour \"" + std::string(w[2]) + "\" is neither RRGGBB nor transparent"};
-            }
-        } else if (key == "grid" && w.size() == 1) {
-            if (!width) throw Failure{lineNo, "grid before size"};
-            if (grid.hotspot && (grid.hotspot->x >= width || grid.hotspot->y >= height)) {
-                throw Failure{hotspotLine, "hotspot outside the image"};
-            }
-            inGrid = true;
-            grid.image.width = width;
-            grid.image.height = height;
-            grid.image.pixels.assign(static_cast<std::size_t>(width * height), 0);
-        } else {
-            throw Failure{lineNo, "unknown line \"" + std::string(key) + "\" (expected size, hotspot, colour or grid)"};
-        }
+        reader.line(line, ++lineNo);
     }
-    if (!inGrid) throw Failure{lineNo > 0 ? lineNo : 1, "no grid line"};
-    if (rows < height) {
-        throw Failure{lineNo, "grid has " + std::to_string(rows) + " rows, expected " + std::to_string(height)};
-    }
-    return grid;
+    return reader.finish();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "res/diagnostic.h"
 #include "res/resources.h"
 

@@ -1,5 +1,7 @@
 #include "res/rc_lexer.h"
 
+#include <utility>
+
 namespace plat::res {
 namespace {
 
@@ -64,54 +66,8 @@ std::optional<Token> RcLexer::next() {
         t.text = std::string(text_.substr(start, pos_ - start));
         return t;
     }
-    if (isDigit(c)) {
-        std::size_t start = pos_;
-        std::uint64_t value = 0;
-        if (c == '0' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X')) {
-            pos_ += 2;
-            if (pos_ >= text_.size() || hexValue(text_[pos_]) < 0) return fail("hexadecimal number without digits");
-            while (pos_ < text_.size() && hexValue(text_[pos_]) >= 0) {
-                value = value * 16 + static_cast<unsigned>(hexValue(text_[pos_++]));
-                if (value > 0xFFFFFFFFu) return fail("number too big");
-            }
-        } else {
-            while (pos_ < text_.size() && isDigit(text_[pos_])) {
-                value = value * 10 + static_cast<unsigned>(text_[pos_++] - '0');
-                if (value > 0xFFFFFFFFu) return fail("number too big");
-            }
-        }
-        // C-style suffixes: 0x80000000L, 10U.
-        while (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' ||
-                                      text_[pos_] == 'u')) {
-            ++pos_;
-        }
-        if (pos_ < text_.size() && isNameChar(text_[pos_])) {
-            return fail("malformed number \"" + std::string(text_.substr(start, pos_ + 1 - start)) + "\"");
-        }
-        t.kind = Token::Kind::Number;
-        t.number = static_cast<std::uint32_t>(value);
-        t.text = std::string(text_.substr(start, pos_ - start));
-        return t;
-    }
-    if (c == '"') {
-        ++pos_;
-        t.kind = Token::Kind::String;
-        for (;;) {
-            if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r') {
-                return fail("string not closed on its line");
-            }
-            char s = text_[pos_++];
-            if (s == '"') {
-                if (pos_ < text_.size() && text_[pos_] == '"') {
-                    t.text.push_back('"');
-                    ++pos_;
-                    continue;
-                }
-                return t;
-            }
-            t.text.push_back(s);
-        }
-    }
+    if (isDigit(c)) return numberToken(std::move(t));
+    if (c == '"') return stringToken(std::move(t));
     ++pos_;
     switch (c) {
         case ',': t.kind = Token::Kind::Comma; return t;
@@ -133,6 +89,56 @@ std::optional<Token> RcLexer::next() {
         return fail(std::string("unexpected byte ") + buf);
     }
     return fail(std::string("unexpected character '") + c + "'");
+}
+
+std::optional<Token> RcLexer::numberToken(Token t) {
+    std::size_t start = pos_;
+    std::uint64_t value = 0;
+    if (text_[pos_] == '0' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X')) {
+        pos_ += 2;
+        if (pos_ >= text_.size() || hexValue(text_[pos_]) < 0) return fail("hexadecimal number without digits");
+        while (pos_ < text_.size() && hexValue(text_[pos_]) >= 0) {
+            value = value * 16 + static_cast<unsigned>(hexValue(text_[pos_++]));
+            if (value > 0xFFFFFFFFu) return fail("number too big");
+        }
+    } else {
+        while (pos_ < text_.size() && isDigit(text_[pos_])) {
+            value = value * 10 + static_cast<unsigned>(text_[pos_++] - '0');
+            if (value > 0xFFFFFFFFu) return fail("number too big");
+        }
+    }
+    // C-style suffixes: 0x80000000L, 10U.
+    while (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' ||
+                                  text_[pos_] == 'u')) {
+        ++pos_;
+    }
+    if (pos_ < text_.size() && isNameChar(text_[pos_])) {
+        return fail("malformed number \"" + std::string(text_.substr(start, pos_ + 1 - start)) + "\"");
+    }
+    t.kind = Token::Kind::Number;
+    t.number = static_cast<std::uint32_t>(value);
+    t.text = std::string(text_.substr(start, pos_ - start));
+    return t;
+}
+
+std::optional<Token> RcLexer::stringToken(Token t) {
+    ++pos_;  // the opening quote
+    t.kind = Token::Kind::String;
+    for (;;) {
+        if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r') {
+            return fail("string not closed on its line");
+        }
+        char s = text_[pos_++];
+        if (s == '"') {
+            if (pos_ < text_.size() && text_[pos_] == '"') {
+                t.text.push_back('"');
+                ++pos_;
+                continue;
+            }
+            return t;
+        }
+        t.text.push_back(s);
+    }
 }
 
 }  // namespace plat::res

@@ -31,6 +31,9 @@ public:
 
 private:
     void skipBlanksAndComments();
+    // The rest of a token that starts at the current character.
+    std::optional<Token> numberToken(Token t);
+    std::optional<Token> stringToken(Token t);  // from its opening quote
     std::optional<Token> fail(std::string message);
 
     std::string_view text_;

@@ -163,6 +163,18 @@ private:
         return static_cast<int>(v);
     }
 
+    // x, y, width, height: a box in dialog units, `whose` naming it in errors.
+    Rect expectBox(const std::string& whose) {
+        int x = expectInt(whose + " x");
+        expectComma();
+        int y = expectInt(whose + " y");
+        expectComma();
+        int w = expectInt(whose + " width");
+        expectComma();
+        int h = expectInt(whose + " height");
+        return Rect{x, y, x + w, y + h};
+    }
+
     // A control or command id: a number or IDOK, IDCANCEL, ...
     int expectId(const std::string& what) {
         if (tok_.kind == Kind::Name) {
@@ -297,14 +309,7 @@ private:
     DialogTemplate parseDialog(const std::string& name) {
         DialogTemplate d;
         d.name = name;
-        int x = expectInt("the dialog's x");
-        expectComma();
-        int y = expectInt("the dialog's y");
-        expectComma();
-        int w = expectInt("the dialog's width");
-        expectComma();
-        int h = expectInt("the dialog's height");
-        d.box = Rect{x, y, x + w, y + h};
+        d.box = expectBox("the dialog's");
 
         const DWORD defaultStyle = WS_POPUP | WS_BORDER | WS_SYSMENU;
         DWORD style = defaultStyle;
@@ -382,14 +387,7 @@ private:
         expectComma();
         c.id = expectId("the control's id");
         expectComma();
-        int x = expectInt("the control's x");
-        expectComma();
-        int y = expectInt("the control's y");
-        expectComma();
-        int w = expectInt("the control's width");
-        expectComma();
-        int h = expectInt("the control's height");
-        c.box = Rect{x, y, x + w, y + h};
+        c.box = expectBox("the control's");
         DWORD base = WS_CHILD | WS_VISIBLE | keyword->style;
         c.style = base;
         if (tok_.kind == Kind::Comma) {

@@ -37,9 +37,19 @@ void ResourceTable::load(const EmbeddedFile* files, std::size_t count, std::vect
         if (!script.name || !script.text || !endsWithRc(script.name)) continue;
         ResourceScript parsed = parseResourceScript(script.text, script.name, problems);
 
-        auto duplicate = [&](int line, const char* type, const std::string& name) {
-            problems.push_back(Diagnostic{script.name, line, std::string("second ") + type + " named '" + name +
-                                                                  "' (the first one stays)"});
+        // Enters each resource of one type under its key; a second one of a
+        // name is reported and left out (the first stays), and so is one
+        // that `make` turns into nothing (having reported why).
+        auto enter = [&](auto& table, const char* type, auto& resources, auto lineOf, auto make) {
+            for (std::size_t r = 0; r < resources.size(); ++r) {
+                std::string key = resourceKey(std::string_view(resources[r].name));
+                if (table.count(key)) {
+                    problems.push_back(Diagnostic{script.name, lineOf(r), std::string("second ") + type + " named '" +
+                                                                           resources[r].name + "' (the first one stays)"});
+                    continue;
+                }
+                if (auto made = make(resources[r])) table[key] = std::move(*made);
+            }
         };
         // The grid of a cursor or icon statement, or nothing after reporting why.
         auto grid = [&](const ImageReference& ref, GridUse use) -> std::optional<PixelGrid> {
@@ -50,43 +60,22 @@ void ResourceTable::load(const EmbeddedFile* files, std::size_t count, std::vect
             }
             return parsePixelGrid(file->text, ref.file, problems, use);
         };
-
-        for (const ImageReference& ref : parsed.cursors) {
-            std::string key = resourceKey(std::string_view(ref.name));
-            if (cursors_.count(key)) {
-                duplicate(ref.line, "cursor", ref.name);
-                continue;
-            }
-            std::optional<PixelGrid> g = grid(ref, GridUse::Cursor);
-            if (!g) continue;
-            cursors_[key] = CursorImage{ref.name, std::move(g->image), g->hotspot.value_or(Point{})};
-        }
-        for (const ImageReference& ref : parsed.icons) {
-            std::string key = resourceKey(std::string_view(ref.name));
-            if (icons_.count(key)) {
-                duplicate(ref.line, "icon", ref.name);
-                continue;
-            }
-            std::optional<PixelGrid> g = grid(ref, GridUse::Icon);
-            if (!g) continue;
-            icons_[key] = IconImage{ref.name, std::move(g->image)};
-        }
-        for (std::size_t m = 0; m < parsed.menus.size(); ++m) {
-            std::string key = resourceKey(std::string_view(parsed.menus[m].name));
-            if (menus_.count(key)) {
-                duplicate(parsed.menuLines[m], "menu", parsed.menus[m].name);
-                continue;
-            }
-            menus_[key] = std::move(parsed.menus[m]);
-        }
-        for (std::size_t d = 0; d < parsed.dialogs.size(); ++d) {
-            std::string key = resourceKey(std::string_view(parsed.dialogs[d].name));
-            if (dialogs_.count(key)) {
-                duplicate(parsed.dialogLines[d], "dialog", parsed.dialogs[d].name);
-                continue;
-            }
-            dialogs_[key] = std::move(parsed.dialogs[d]);
-        }
+        enter(cursors_, "cursor", parsed.cursors, [&](std::size_t r) { return parsed.cursors[r].line; },
+              [&](const ImageReference& ref) -> std::optional<CursorImage> {
+                  std::optional<PixelGrid> g = grid(ref, GridUse::Cursor);
+                  if (!g) return std::nullopt;
+                  return CursorImage{ref.name, std::move(g->image), g->hotspot.value_or(Point{})};
+              });
+        enter(icons_, "icon", parsed.icons, [&](std::size_t r) { return parsed.icons[r].line; },
+              [&](const ImageReference& ref) -> std::optional<IconImage> {
+                  std::optional<PixelGrid> g = grid(ref, GridUse::Icon);
+                  if (!g) return std::nullopt;
+                  return IconImage{ref.name, std::move(g->image)};
+              });
+        enter(menus_, "menu", parsed.menus, [&](std::size_t r) { return parsed.menuLines[r]; },
+              [](MenuTemplate& m) { return std::optional<MenuTemplate>(std::move(m)); });
+        enter(dialogs_, "dialog", parsed.dialogs, [&](std::size_t r) { return parsed.dialogLines[r]; },
+              [](DialogTemplate& d) { return std::optional<DialogTemplate>(std::move(d)); });
     }
 }
 

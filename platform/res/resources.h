@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "win/types.h"
 
 namespace plat {

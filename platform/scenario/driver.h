@@ -1,6 +1,6 @@
 // Runs a scenario's steps against the headless desktop: input steps queue
 // events, observation steps print what the desktop shows, answer steps
-// answer modal UI. It is the desktop's answerer, and reports each modal box
+// answer modal UI. It is the desktop's driver, and reports each modal box
 // the desktop shows and the answer given.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace plat::scenario {
 
-class ScenarioDriver : public headless::Answerer {
+class ScenarioDriver : public headless::DesktopDriver {
 public:
     using HeadlessDesktop = headless::HeadlessDesktop;
 

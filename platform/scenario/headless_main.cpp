@@ -8,6 +8,7 @@
 #include <string>
 
 #include "entry/entry.h"
+#include "entry/program_names.h"
 #include "headless/headless_desktop.h"
 #include "kernel/atomic_file.h"
 #include "scenario/driver.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     std::optional<LockHolder> otherCopy;
     try {
         dir = prepareRunDir(outDir, scenario);
-        if (scenario.lock) otherCopy.emplace("ravireda");
+        if (scenario.lock) otherCopy.emplace(plat::kInstanceLockName);
     } catch (const std::exception& e) {
         complain(scenarioPath, 0, e.what());
         return kExitScenario;
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     // may still refer to it.
     static HeadlessDesktop desktop(scenario.screen, FrameLook{scenario.border, scenario.caption}, scenario.monitors);
     ScenarioDriver driver(scenario, desktop, dir);
-    desktop.setAnswerer(&driver);
+    desktop.setDriver(&driver);
 
     char* programArgs[] = {argv[0], nullptr};
     try {

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
+#include "user/counters.h"
 #include "gdi/dc.h"
 #include "image_files/image_files.h"
 #include "scenario/driver.h"

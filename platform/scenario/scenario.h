@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/geometry.h"
-#include "headless/desktop_terms.h"
+#include "geometry/geometry.h"
+#include "headless/monitor_screen.h"
+#include "headless/sys_action.h"
 
 namespace plat::scenario {
 

@@ -11,26 +11,28 @@ namespace plat::scenario {
 // The scenario reached `end` or its last line while the program still ran.
 struct ScenarioEnd {};
 
-// The scenario cannot go on: a step that makes no sense at this point, or
-// modal UI that the next step does not answer.
-class ScenarioError : public std::runtime_error {
+// A fault in the scenario, at a line of it.
+class ScenarioFault : public std::runtime_error {
 public:
-    ScenarioError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-    // The scenario line of the step at fault; 0 when it is the end of the file.
+    ScenarioFault(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    // The scenario line at fault; 0 when it is the end of the file.
     int line() const { return line_; }
 
 private:
     int line_;
 };
 
-// The scenario file does not parse.
-class ScenarioSyntaxError : public std::runtime_error {
+// The scenario cannot go on: a step that makes no sense at this point, or
+// modal UI that the next step does not answer.
+class ScenarioError : public ScenarioFault {
 public:
-    ScenarioSyntaxError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-    int line() const { return line_; }
+    using ScenarioFault::ScenarioFault;
+};
 
-private:
-    int line_;
+// The scenario file does not parse.
+class ScenarioSyntaxError : public ScenarioFault {
+public:
+    using ScenarioFault::ScenarioFault;
 };
 
 }  // namespace plat::scenario

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "res/resources.h"
+#include "user/modal_loop.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
 
@@ -97,53 +98,44 @@ int DialogBox(HINSTANCE, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFun
     c.nextDialog += 0x10;
     dialog.proc = lpDialogFunc;
     runningDialogs().push_back(&dialog);
-    ModalScope modal;
+    ModalSession modal;
     backend().dialogOpened(layout(*t, dialog.hwnd, hWndParent));
     touch();
     lpDialogFunc(dialog.hwnd, WM_INITDIALOG, 0, 0);
 
     // The owner takes no input while the dialog is up; what the desktop asks
     // of it (close, resize) waits until the dialog is gone.
-    std::vector<Event> later;
-    while (!dialog.ended) {
-        Event e;
-        bool got = modalNextEvent(e);
-        if (exitRequested()) {
-            // The program is asked to end: the dialog ends as cancelled,
-            // whatever its procedure would make of IDCANCEL.
-            dialog.ended = true;
-            dialog.result = IDCANCEL;
-            break;
-        }
-        if (!got) continue;
-        touch();
-        noteButtons(e);
+    auto take = [&](const Event& e) {
         switch (e.type) {
             case Event::Type::DialogCommand:
                 if (e.hwnd == dialog.hwnd)
                     lpDialogFunc(dialog.hwnd, WM_COMMAND, static_cast<WPARAM>(e.command), 0);
-                break;
+                return ModalTurn::Next;
             case Event::Type::Activate:
             case Event::Type::Expose:
             case Event::Type::Wake:
                 handleEvent(e);
-                break;
+                return ModalTurn::Next;
             case Event::Type::Close:
             case Event::Type::SysCommand:
             case Event::Type::Configure:
             case Event::Type::StateChanged:
             case Event::Type::MonitorsChanged:
-                later.push_back(e);
-                break;
+                return ModalTurn::Later;
             default:
-                break;
+                return ModalTurn::Next;
         }
+    };
+    if (!runModalLoop(take, [&] { return dialog.ended; })) {
+        // The program is asked to end: the dialog ends as cancelled,
+        // whatever its procedure would make of IDCANCEL.
+        dialog.ended = true;
+        dialog.result = IDCANCEL;
     }
 
     backend().dialogClosed(dialog.hwnd);
     std::erase(runningDialogs(), &dialog);
-    c.input.insert(c.input.begin(), later.begin(), later.end());
-    return dialog.result;  // the modal scope ends here
+    return dialog.result;  // the modal session ends here
 }
 
 void EndDialog(HWND hDlg, int nResult) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "clock/deadline.h"
 #include "res/resources.h"
 #include "user/monitors.h"
 #include "user/user_state.h"
@@ -160,7 +161,9 @@ void motion(const Event& e) {
             return;
         }
     }
-    HWND target = c.capture ? c.capture : e.hwnd;
+    // The window that holds the capture, else the one under the pointer
+    // in the window model.
+    HWND target = c.capture ? c.capture : windowAt(e.screen);
     Window* w = c.windows.find(target);
     if (!w || !w->visible || w->state == ShowState::Minimized) return;
     if (!c.capture && !w->client.contains(e.screen)) return;
@@ -271,7 +274,7 @@ void processInput() {
 void runDueIconMenu() {
     UserState& c = userState();
     if (!c.iconMenu.hwnd || c.modalDepth > 0) return;
-    if (static_cast<std::int32_t>(backend().now() - c.iconMenu.due) < 0) return;
+    if (!clock::due(backend().now(), c.iconMenu.due)) return;
     HWND hwnd = c.iconMenu.hwnd;
     c.iconMenu = {};
     Window* w = c.windows.find(hwnd);

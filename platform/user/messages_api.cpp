@@ -84,7 +84,6 @@ BOOL TranslateMessage(const MSG* lpMsg) {
 
 LRESULT DispatchMessage(const MSG* lpMsg) {
     if (!lpMsg || !lpMsg->hwnd) return 0;
-    ++userState().counters.messagesDispatched;
     return deliver(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 

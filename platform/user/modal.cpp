@@ -6,14 +6,14 @@
 
 namespace plat::user {
 
-ModalScope::ModalScope() {
+ModalSession::ModalSession() {
     // A backend's modal UI runs a loop of its own, where USER's loop
     // and its settings flushes stand still: what waits goes to disk first.
     kernel::flushProfiles();
     ++userState().modalDepth;
 }
 
-ModalScope::~ModalScope() {
+ModalSession::~ModalSession() {
     --userState().modalDepth;
     forgetClicks();
     touch();

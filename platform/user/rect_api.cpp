@@ -1,5 +1,5 @@
 // Rectangle arithmetic.
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 #include "windows.h"
 
 using plat::Rect;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "backend/geometry.h"
+#include "geometry/geometry.h"
 
 namespace plat::user {
 

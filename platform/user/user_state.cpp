@@ -1,4 +1,5 @@
-// The USER state, message delivery and what backends read of the model.
+// The USER state, message delivery, what backends read of the windows and
+// the counters the scenario reports.
 #include "res/resources.h"
 #include "user/user_state.h"
 
@@ -48,7 +49,7 @@ void markDirty(const Window& w) {
     backend().windowDirty(w.hwnd);
 }
 
-// ---- backend/model_view.h ---------------------------------------------------
+// ---- backend/window_view.h -------------------------------------------------
 
 std::vector<HWND> zOrder() { return userState().windows.zOrder(); }
 
@@ -67,7 +68,7 @@ HWND windowAt(Point screen) {
 
 HWND activeWindow() { return userState().active; }
 
-bool inModalLoop() { return userState().modalDepth > 0; }
+// ---- user/counters.h ------------------------------------------------------
 
 const Counters& counters() { return userState().counters; }
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/model_view.h"
+#include "backend/window_view.h"
+#include "user/counters.h"
 #include "res/resources.h"
 #include "user/message_queue.h"
 #include "user/modal.h"
@@ -167,15 +168,12 @@ const CursorImage* cursorFromHandle(HCURSOR h);
 
 // A modal menu, dialog or message box takes the clicks made while it is up,
 // so a click after it never pairs with one before it into a double-click.
-// ModalScope (user/modal.h) does it when a modal call ends.
+// ModalSession (user/modal.h) does it when a modal call ends.
 inline void forgetClicks() { userState().lastClick.valid = false; }
 
 // ---- Modal loops (move_loop.cpp) -----------------------------------------
 // The window follows the pointer: while the left button is held when
 // `held`, else until the next click. `start` is where the drag began.
 void runMoveLoop(HWND hwnd, Point start, bool held);
-// Inside a modal loop: dispatches pending paints and sent work, then waits
-// for one event and returns it (false: nothing came).
-bool modalNextEvent(Event& e);
 
 }  // namespace plat::user

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "request_watch.h"
+#include "xharness/request_watch.h"
 
 using namespace std::chrono_literals;
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "eye_reading.h"
-#include "ravireda_run.h"
-#include "x_probe.h"
-#include "x_session.h"
+#include "xharness/eye_reading.h"
+#include "xharness/ravireda_run.h"
+#include "xharness/x_probe.h"
+#include "xharness/x_session.h"
 
 class DesktopTest : public ::testing::Test {
 protected:

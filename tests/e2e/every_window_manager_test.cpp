@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "desktop_fixture.h"
-#include "window_managers.h"
+#include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "desktop_fixture.h"
-#include "window_managers.h"
+#include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
 

@@ -1,0 +1,92 @@
+// The pointer as the X server's RECORD extension reports it: every motion
+// (a warp by another program and a motion made with XTest included) and
+// every button change, with the position, as device events on a connection
+// of our own. The connections are read on the program's own thread, from
+// Qt's event loop, so nothing else wakes while the pointer is still, and
+// the pointer's position and buttons are known without asking the server.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/geometry.h"
+#include "qt/xcb/extra_connection.h"
+
+class QSocketNotifier;
+
+namespace plat::qt {
+
+// Where the pointer is and which buttons are down (X button mask).
+struct PointerState {
+    Point position;
+    std::uint16_t buttons = 0;
+};
+
+// A button pressed or released (X button number) at `at`.
+struct ButtonChange {
+    std::uint8_t button = 0;
+    bool press = false;
+    Point at;
+};
+
+// Applies the device events in `data` (the payload of one recorded block:
+// whole 32-byte events, MotionNotify, ButtonPress and ButtonRelease) to
+// `state`, and adds the button changes to `changes` in order. The buttons
+// follow the presses and releases (not the events' own state). Other
+// events are skipped. True when the position or the buttons changed.
+bool applyDeviceEvents(const std::uint8_t* data, std::size_t length, PointerState& state,
+                       std::vector<ButtonChange>& changes);
+
+class RecordPointer {
+public:
+    // Starts recording on a connection of its own to the display Qt uses;
+    // `control` (Qt's connection) creates the recording context. Null when
+    // the server has no RECORD extension, refuses the context or has no
+    // XInput 2 to ring the bell with. `start` is where the pointer is now.
+    static std::unique_ptr<RecordPointer> start(xcb_connection_t* control, const PointerState& start);
+    ~RecordPointer();
+    RecordPointer(const RecordPointer&) = delete;
+    RecordPointer& operator=(const RecordPointer&) = delete;
+
+    // The pointer as last reported.
+    const PointerState& state() const { return state_; }
+
+    // Reads everything the server has sent, without waiting.
+    void read();
+    // Whether the position or a button changed since the last takeNews().
+    bool hasNews() const { return news_; }
+    // The button changes since the last call, in order; clears the news.
+    std::vector<ButtonChange> takeNews();
+
+    // While listening, data from the server wakes Qt's event loop and is
+    // read at once; otherwise it waits in the connection until read().
+    void listen(bool on);
+    bool listening() const { return listening_; }
+
+private:
+    RecordPointer(xcb_connection_t* control, std::unique_ptr<ExtraConnection> data,
+                  std::unique_ptr<ExtraConnection> bell, std::uint32_t context, unsigned sequence,
+                  const PointerState& start);
+    void dropBells();
+
+    xcb_connection_t* control_;
+    std::unique_ptr<ExtraConnection> data_;  // the recorded events
+    std::unique_ptr<ExtraConnection> bell_;  // raw events and motions over the root, which make the server send them
+    std::uint32_t context_;
+    unsigned sequence_;  // of the request whose replies are the recorded data
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QSocketNotifier> bellNotifier_;
+    bool listening_ = true;
+    bool broken_ = false;
+    unsigned readsSinceBell_ = 0;
+
+    PointerState state_;
+    bool news_ = false;
+    std::vector<ButtonChange> changes_;
+};
+
+}  // namespace plat::qt

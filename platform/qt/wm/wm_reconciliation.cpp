@@ -1,0 +1,299 @@
+#include "qt/wm/wm_reconciliation.h"
+
+#include "qt/window/device_pixels.h"
+#include "qt/wm/map_sequence.h"
+
+namespace plat::qt {
+
+namespace {
+// How long an answer of the window manager may take before what the X
+// server says is taken as the user's doing rather than a stale echo.
+constexpr std::uint32_t kSettleMs = 1000;
+// A new rectangle from the window manager is told to USER when it is
+// read again unchanged this much later, or when it has kept changing this
+// long (a drag of the frame).
+constexpr std::uint32_t kConfirmMs = 30;
+constexpr std::uint32_t kConfirmAnywayMs = 150;
+// How long a window mapped anew is kept active, and how often that is checked.
+constexpr std::uint32_t kReactivateMs = 500;
+constexpr std::uint32_t kRetryActivateMs = 50;
+
+Rect outerOf(const Rect& client, const FrameExtents& f) {
+    return {client.left - f.left, client.top - f.top, client.right + f.right, client.bottom + f.bottom};
+}
+}  // namespace
+
+void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t now) {
+    if (client_ && *client_ == client) return;
+    placedAgain_ = false;
+    client_ = client;
+    ask(w);
+    settle_.set(now + kSettleMs);
+}
+
+void WmReconciliation::ask(NativeWindow& w) {
+    // X places a window by the outer corner of its border; the client area
+    // lies inside it. A manager that shifts what it is asked is asked less
+    // its shift.
+    Rect r = *client_;
+    int dx = border_ + shift_.x, dy = border_ + shift_.y;
+    w.setGeometry(toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}));
+}
+
+void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
+    askedState_ = state;
+    stateSettle_.set(now + kSettleMs);
+    w.setWindowStates(state);
+}
+
+void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
+    if (!wm) return;
+    placedAgain_ = false;
+    shiftLearnt_ = false;
+    justMapped_ = true;
+    if (remapped_ == Remapped::No) return;
+    // Mapped again: what the window manager says before it has taken the
+    // window in again is stale (a maximized window is not yet).
+    if (maximized) {
+        askedState_ = Qt::WindowMaximized;
+        stateSettle_.set(now + kSettleMs);
+    } else {
+        settle_.set(now + kSettleMs);
+    }
+}
+
+bool WmReconciliation::wantsLook(std::uint32_t now) const {
+    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now);
+}
+
+void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
+    settle_.shortenWait(timeoutMs, now);
+    stateSettle_.shortenWait(timeoutMs, now);
+    confirm_.shortenWait(timeoutMs, now);
+    remapRetry_.shortenWait(timeoutMs, now);
+}
+
+void WmReconciliation::forgetUnconfirmed() {
+    unconfirmed_.reset();
+    confirm_.clear();
+    confirmAnyway_.clear();
+}
+
+WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeWindow& w) {
+    look_ = false;
+    if (!w.isVisible()) return Followup::None;
+    std::optional<Rect> client = d.x11().rootGeometry(w.xid());
+    if (!client) return Followup::None;
+    std::uint32_t t = d.clock();
+    WindowView v = user::view(hwnd);
+    if (followBorder(d, w, t)) return Followup::ReapplyModel;
+    Reading r = read(d, w, v, *client);
+
+    // A window the manager has not yet taken in (not in NormalState, or not
+    // yet on the screen) says nothing of the manager's answers: the wait for
+    // them starts once the manager has it. On a loaded machine it may take
+    // the window in after a wait begun at the request would have run out,
+    // and its answer (fvwm's 9 px) would pass for the user's doing.
+    if (d.wmWindow() && !r.iconic && !(r.normal && r.viewable)) {
+        if (settle_.pending()) settle_.set(t + kSettleMs);
+        return Followup::None;
+    }
+    comeBackOnTop(d, w, r, t);
+    Step step = awaitOwnAnswers(w, v, r, t);
+    if (step == Step::Next) step = settleReportedState(v, r, t);
+    if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
+    if (step == Step::Next) tellPlace(d, hwnd, v, r, t);
+    return step == Step::DoneReapply ? Followup::ReapplyModel : Followup::None;
+}
+
+bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t) {
+    // A border the manager gave the window (bspwm's frame) moves its client
+    // area: the window is placed anew, and shaped with its border.
+    int border = d.x11().borderWidth(w.xid()).value_or(0);
+    if (border == border_) return false;
+    border_ = border;
+    if (client_) {
+        ask(w);
+        settle_.set(t + kSettleMs);
+    }
+    return true;
+}
+
+WmReconciliation::Reading WmReconciliation::read(Desktop& d, NativeWindow& w, const WindowView& v,
+                                                 const Rect& client) {
+    X11& x11 = d.x11();
+    Reading r;
+    r.client = client;
+    r.viewable = x11.viewable(w.xid());
+    if (!d.wmWindow()) return r;
+    auto wmState = x11.property32(w.xid(), x11.atom("WM_STATE"), x11.atom("WM_STATE"));
+    r.managed = !wmState.empty();
+    r.iconic = !wmState.empty() && wmState[0] == 3;  // IconicState
+    r.normal = !wmState.empty() && wmState[0] == 1;  // NormalState
+    xcb_atom_t vert = x11.atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    xcb_atom_t horz = x11.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    // fvwm says it with the spelling of an early draft of the hints.
+    xcb_atom_t horiz = x11.atom("_NET_WM_STATE_MAXIMIZED_HORIZ");
+    bool v1 = false, h1 = false;
+    for (std::uint32_t a : x11.property32(w.xid(), x11.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+        v1 = v1 || a == vert;
+        h1 = h1 || a == horz || a == horiz;
+    }
+    r.maximized = v1 && h1;
+    // fvwm maximizes without saying so: a window resized to fill a
+    // monitor's work area exactly is taken as maximized.
+    if (!r.maximized && !r.iconic && client.size() != v.client.size() && v.state != ShowState::Minimized) {
+        Rect outer = outerOf(client, d.frameOf(v));
+        for (const Monitor& m : d.monitorsNow()) r.maximized = r.maximized || outer == m.work;
+    }
+    r.says = r.iconic ? ShowState::Minimized : r.maximized ? ShowState::Maximized : ShowState::Normal;
+    // Our own small window is the minimized one: the window manager shows it normal.
+    r.newState = r.says != v.state && !(v.state == ShowState::Minimized && r.says == ShowState::Normal);
+    return r;
+}
+
+void WmReconciliation::comeBackOnTop(Desktop& d, NativeWindow& w, const Reading& r, std::uint32_t t) {
+    if (remapped_ == Remapped::No || !r.managed || r.iconic || !r.viewable) return;
+    // Mapped anew, it is where a new window goes: below the active one
+    // under some managers. The user's window comes back on top, and
+    // active if it was; for a moment it is made active again whenever
+    // the manager still hands the focus on (icewm gives it to another
+    // window a little after the map).
+    bool done = remapped_ == Remapped::Raise;
+    if (done) {
+        w.raise();
+    } else {
+        X11& x11 = d.x11();
+        if (!remapRetry_.pending()) remapUntil_.set(t + kReactivateMs);
+        done = remapUntil_.due(t);
+        auto active = x11.property32(x11.root(), x11.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        if (!done && (active.empty() || active[0] != w.xid())) askToActivate(x11, w.xid());
+        remapRetry_.set(t + kRetryActivateMs);
+    }
+    if (done) {
+        remapped_ = Remapped::No;
+        remapRetry_.clear();
+        remapUntil_.clear();
+    }
+}
+
+WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const WindowView& v, const Reading& r,
+                                                         std::uint32_t t) {
+    // Answers to our own requests may lag; wait for the latest one.
+    if (stateSettle_.pending()) {
+        // Until the window manager has taken the window in, _NET_WM_STATE
+        // is what Qt wrote before the map.
+        bool met = r.managed && !r.iconic && (r.maximized == (askedState_ == Qt::WindowMaximized)) && r.viewable;
+        if (!met && stateSettle_.ahead(t)) return Step::Done;
+        stateSettle_.clear();
+    }
+    if (!settle_.pending()) return Step::Next;
+    bool met = client_ && r.client == *client_;
+    // A state the window manager gave while our move is on its way is
+    // told at once: the next paint would otherwise undo an iconify. Just
+    // mapped, the window may be where it was asked and still be moved a
+    // moment later (bspwm maps a floating window there, then centres it
+    // now and then): the whole wait is waited.
+    if ((!met || justMapped_) && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
+    settle_.clear();
+    justMapped_ = false;
+    // A manager may put a window elsewhere than asked as it takes it in
+    // (fvwm puts a client with static gravity lower): asked once more,
+    // from where it really is, before its place is taken as the user's.
+    // Put elsewhere again, the manager shifts what it is asked (Window
+    // Maker by its frame's border): it is asked less that shift from now on.
+    if (!met && client_ && r.client.size() == client_->size() && v.state == ShowState::Normal && r.viewable &&
+        (!placedAgain_ || !shiftLearnt_)) {
+        if (placedAgain_) {
+            shiftLearnt_ = true;
+            shift_.x += r.client.left - client_->left;
+            shift_.y += r.client.top - client_->top;
+        }
+        placedAgain_ = true;
+        ask(w);
+        settle_.set(t + kSettleMs);
+        return Step::Done;
+    }
+    return Step::Next;
+}
+
+WmReconciliation::Step WmReconciliation::settleReportedState(const WindowView& v, const Reading& r,
+                                                             std::uint32_t t) {
+    if (!reportedState_) return Step::Next;
+    if (v.state != *reportedState_ && reportedUntil_.ahead(t)) {
+        look_ = true;  // looked at again once USER took it
+        return Step::Done;
+    }
+    bool refused = v.state != *reportedState_;
+    reportedState_.reset();
+    reportedUntil_.clear();
+    if (!refused) return Step::Next;
+    // The program kept its state: the window manager is told again.
+    bringBack_ = r.iconic;
+    return Step::DoneReapply;
+}
+
+WmReconciliation::Step WmReconciliation::followManager(Desktop& d, HWND hwnd, NativeWindow& w, const WindowView& v,
+                                                       const Reading& r, std::uint32_t t) {
+    if (!d.wmWindow()) return Step::Next;
+    if (r.iconic && v.state == ShowState::Minimized) {
+        // Iconified by the window manager: our own small window stands
+        // for the minimized window, so it comes back.
+        bringBack_ = true;
+        return Step::DoneReapply;
+    }
+    if (r.newState) {
+        Event e;
+        e.type = Event::Type::StateChanged;
+        e.hwnd = hwnd;
+        e.state = r.says;
+        e.time = t;
+        d.tell(e);
+        // The geometry follows the new state: looked at again then.
+        reportedState_ = r.says;
+        reportedUntil_.set(t + kSettleMs);
+        look_ = true;
+        return Step::Done;
+    }
+    if (r.iconic) return Step::Done;
+    bool learnt = v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
+                                                            : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
+    if (!learnt) return Step::Next;
+    // The frame is not what the windows were placed for (some managers
+    // tell it only once a window is mapped): the outer rectangles stay
+    // where USER has them, the clients move.
+    d.placeClientsAgain();
+    return Step::Done;
+}
+
+void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t) {
+    if (r.client == v.client) {
+        client_ = r.client;
+        forgetUnconfirmed();
+        return;
+    }
+    // Not yet (or no longer) on the screen: its place means nothing.
+    if (!r.viewable) {
+        forgetUnconfirmed();
+        return;
+    }
+    bool confirmed = unconfirmed_ && *unconfirmed_ == r.client && confirm_.due(t);
+    bool overdue = unconfirmed_ && confirmAnyway_.due(t);
+    if (!confirmed && !overdue) {
+        if (!unconfirmed_) confirmAnyway_.set(t + kConfirmAnywayMs);
+        if (!unconfirmed_ || *unconfirmed_ != r.client) confirm_.set(t + kConfirmMs);
+        unconfirmed_ = r.client;
+        return;
+    }
+    forgetUnconfirmed();
+    FrameExtents f = v.state == ShowState::Minimized ? FrameExtents{} : d.frameOf(v);
+    Event e;
+    e.type = Event::Type::Configure;
+    e.hwnd = hwnd;
+    e.outer = outerOf(r.client, f);
+    e.time = t;
+    client_ = r.client;
+    d.tell(e);
+}
+
+}  // namespace plat::qt
