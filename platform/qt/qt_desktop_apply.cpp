@@ -7,6 +7,7 @@
 #include "qt/window/cursor_image.h"
 #include "qt/window/device_pixels.h"
 #include "qt/window/window_flags.h"
+#include "qt/wm/frame_shape.h"
 #include "qt/wm/frame_sync.h"
 #include "qt/wm/window_types.h"
 #include "windows.h"
@@ -109,7 +110,9 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.map.mapping(awaitFrame, now());
     }
     bool framing = s.map.framing(x11_, xid, now());
-    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind);
+    if (!framing && v.surface && s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind) &&
+        kind == WindowShape::Kind::Bounding && wm_)
+        followShapeInFrame(x11_, xid);
     w.hold(framing);
     if (showing) {
         announceWindowTypes(x11_, xid);
@@ -134,7 +137,10 @@ WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
 void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
-        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds(), shapeKind(w));
+        WindowShape::Kind kind = shapeKind(w);
+        if (s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds(), kind) &&
+            kind == WindowShape::Kind::Bounding && wm_)
+            followShapeInFrame(x11_, w.xid());
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : s.damage.rects())

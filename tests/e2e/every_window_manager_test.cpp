@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kKeyX = 'x';
+constexpr std::uint32_t kKeyEscape = 0xff1b;
 // The two colours of the other program's window under the eyes.
 constexpr std::uint32_t kBackdropA = 0xc0c0c0, kBackdropB = 0x909090;
 // The place every run starts from, the outer rectangle.
@@ -244,6 +245,36 @@ protected:
         return exited;
     }
 
+    // The wink, with the button held on the desktop (a manager may open a
+    // menu of its own there and hold the pointer, as twm does), then open again.
+    void winkOnTheDesktop(xcb_window_t w) {
+        xh::Pixels open = grabClient(w);
+        int openLeft = xh::readEye(open, 0).eyeball, openRight = xh::readEye(open, 1).eyeball;
+        x().moveTo({1100, 700});
+        x().press(1);
+        check("the left eye winks while the button is held on the desktop",
+              xh::XProbe::waitFor(
+                  [&] {
+                      xh::Pixels px = grabClient(w);
+                      return px.width > 0 && xh::readEye(px, 0).eyeball < openLeft / 20 &&
+                             xh::readEye(px, 1).eyeball > openRight * 8 / 10;
+                  },
+                  kWait));
+        x().release(1);
+        check("and opens again when it is let go", xh::XProbe::waitFor(
+                                                       [&] {
+                                                           xh::Pixels px = grabClient(w);
+                                                           return px.width > 0 &&
+                                                                  xh::readEye(px, 0).eyeball > openLeft * 8 / 10;
+                                                       },
+                                                       kWait));
+        if (!x().popups().empty()) {
+            // The manager's menu stays: closed as its user would.
+            x().key(kKeyEscape);
+            xh::XProbe::waitFor([&] { return x().popups().empty(); }, kWait);
+        }
+    }
+
     int stackIndex(xcb_window_t w) {
         auto order = x().stacking();
         auto it = std::find(order.begin(), order.end(), x().topLevelOf(w));
@@ -264,6 +295,8 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     xcb_window_t w = waitForEyes(first);
     ASSERT_NE(w, 0u) << first.output();
     check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
+
+    if (!wm().desktopPressGrabsServer) winkOnTheDesktop(w);
 
     x().watch(w);
     x().takeSeen();

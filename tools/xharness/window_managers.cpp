@@ -94,6 +94,12 @@ WindowManager tiling(std::string name, std::vector<std::vector<std::string>> com
     return wm;
 }
 
+WindowManager windowMaker() {
+    WindowManager wm = make("WindowMaker", {{"wmaker"}});
+    wm.desktopPressGrabsServer = true;
+    return wm;
+}
+
 // twm: ICCCM only, no word of EWMH; it frames every window.
 WindowManager twm() {
     WindowManager wm = make("Twm", {{"twm"}}, false, false);
@@ -125,7 +131,7 @@ const std::vector<WindowManager>& windowManagers() {
         // bspwm runs the user's bspwmrc, which its users copy from the example.
         tiling("Bspwm", {{"bspwm"}}, {{".config/bspwm/bspwmrc", "/usr/share/doc/bspwm/examples/bspwmrc"}}),
         twm(),
-        make("WindowMaker", {{"wmaker"}}),
+        windowMaker(),
     };
     return all;
 }

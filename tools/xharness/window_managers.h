@@ -37,6 +37,9 @@ struct WindowManager {
     // twm only iconifies.
     bool maximizes = true;
     bool iconifies = true;
+    // Whether a press held on the desktop freezes the screen: Window Maker
+    // grabs the X server for its selection rectangle, so nobody draws.
+    bool desktopPressGrabsServer = false;
 
     bool none() const { return commands.empty(); }
 };
