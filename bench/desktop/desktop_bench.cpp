@@ -1,14 +1,17 @@
 // Ravireda beside X.Org's xeyes on one private X server, measured from
 // outside with the same pointer script: wake-ups and CPU time with the
-// pointer still, CPU time of the program and of the X server (less what
-// the server spends with no client at all) while the pointer circles at
-// 125 and at 1000 motion events a second, the time from a pointer motion
-// to the moved pupils on the screen, and the peak memory. The clients take
-// turns, round after round; the figures are the medians over the rounds.
+// pointer still, CPU time and wake-ups of the program and CPU time of the
+// X server (less what the server spends with no client at all) while the
+// pointer circles at 125 and at 1000 motion events a second, the CPU time
+// per wake-up (a frame), the time from a pointer motion to the moved
+// pupils on the screen, and the peak memory. The clients take turns, round
+// after round; the figures are the medians over the rounds.
 //
-//   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]
+//   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--shm]
+//                 [--binary PATH] [--before PATH]
 //
-// --binary runs another build of Ravireda (an older one, to compare).
+// --binary runs another build of Ravireda; --before runs one more in the
+// same rounds (the build before a change, to compare side by side).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,7 +44,9 @@ struct Options {
     double stillSeconds = 10;  // pointer still
     bool windowManager = true;
     bool record = true;        // Ravireda may record the pointer
+    bool shm = false;          // Ravireda shares memory with the server
     std::string binary = RAVIREDA_BINARY;
+    std::string before;        // another build in the same rounds
 };
 
 // Where the clients' windows go: the client area, 240 x 180, in the
@@ -50,7 +55,22 @@ constexpr xh::XRect kClient{392, 294, 240, 180};
 constexpr int kRadius = 300;
 constexpr int kLatencySamples = 40;
 
-enum Figure { kStillWakeups, kStillCpu, kCpu125, kServer125, kCpu1000, kServer1000, kLatencyMedian, kLatencyP95, kPeakRss, kFigures };
+enum Figure {
+    kStillWakeups,
+    kStillCpu,
+    kCpu125,
+    kWakeups125,
+    kPerWakeup125,
+    kServer125,
+    kCpu1000,
+    kWakeups1000,
+    kPerWakeup1000,
+    kServer1000,
+    kLatencyMedian,
+    kLatencyP95,
+    kPeakRss,
+    kFigures
+};
 
 struct FigureInfo {
     const char* label;
@@ -61,8 +81,12 @@ const FigureInfo kInfo[kFigures] = {
     {"pointer still: wake-ups, all threads", "/s", false},
     {"pointer still: CPU time", "ms/s", false},
     {"125 motions/s: CPU time", "ms/s", false},
+    {"125 motions/s: wake-ups, all threads", "/s", false},
+    {"125 motions/s: CPU time per wake-up", "us", false},
     {"125 motions/s: X server, less baseline", "ms/s", true},
     {"1000 motions/s: CPU time", "ms/s", false},
+    {"1000 motions/s: wake-ups, all threads", "/s", false},
+    {"1000 motions/s: CPU time per wake-up", "us", false},
     {"1000 motions/s: X server, less baseline", "ms/s", true},
     {"motion to moved pupils: median", "ms", false},
     {"motion to moved pupils: 95th percentile", "ms", false},
@@ -170,8 +194,9 @@ std::optional<xh::XRect> waitForPupils(xh::XProbe& x, xcb_window_t w) {
 
 class RaviredaClient final : public Client {
 public:
-    explicit RaviredaClient(const Options& o) : options_(o) {}
-    const char* name() const override { return "Ravireda"; }
+    RaviredaClient(const Options& o, std::string binary, const char* name)
+        : options_(o), binary_(std::move(binary)), name_(name) {}
+    const char* name() const override { return name_; }
     int pid() const override { return run_ ? run_->pid() : -1; }
     std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) override {
         xh::UserDirs dirs = xh::makeUserDirs(session, "ravireda");
@@ -183,7 +208,8 @@ public:
                                                 {"HEIGHT", std::to_string(kClient.height + frame_.top + frame_.bottom)}});
         xh::Environment env;
         if (!options_.record) env.emplace("RAVIREDA_NO_RECORD", std::string(1, '1'));
-        run_ = std::make_unique<xh::RaviredaRun>(options_.binary, session, dirs, env);
+        if (options_.shm) env.emplace("RAVIREDA_SHM", std::string(1, '1'));
+        run_ = std::make_unique<xh::RaviredaRun>(binary_, session, dirs, env);
         auto w = run_->waitForWindow(x);
         if (!w) return std::nullopt;
         return waitForPupils(x, *w);
@@ -193,6 +219,8 @@ public:
 
 private:
     Options options_;
+    std::string binary_;
+    const char* name_;
     xh::Extents frame_;
     std::unique_ptr<xh::RaviredaRun> run_;
 };
@@ -257,6 +285,12 @@ bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Option
     out[kCpu1000].push_back(u1000.cpu);
     out[kServer1000].push_back(u1000.server);
     if (pid > 0) {
+        out[kWakeups125].push_back(u125.wakeups);
+        out[kWakeups1000].push_back(u1000.wakeups);
+        if (u125.wakeups > 0) out[kPerWakeup125].push_back(u125.cpu * 1000.0 / u125.wakeups);
+        if (u1000.wakeups > 0) out[kPerWakeup1000].push_back(u1000.cpu * 1000.0 / u1000.wakeups);
+    }
+    if (pid > 0) {
         std::vector<double> lat = latencies(x, *area);
         if (!lat.empty()) {
             out[kLatencyMedian].push_back(median(lat));
@@ -289,7 +323,9 @@ bool parse(int argc, char** argv, Options& o) {
         else if (!std::strcmp(argv[i], "--still-seconds") && number(o.stillSeconds)) continue;
         else if (!std::strcmp(argv[i], "--no-wm")) o.windowManager = false;
         else if (!std::strcmp(argv[i], "--no-record")) o.record = false;
+        else if (!std::strcmp(argv[i], "--shm")) o.shm = true;
         else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) o.binary = argv[++i];
+        else if (!std::strcmp(argv[i], "--before") && i + 1 < argc) o.before = argv[++i];
         else return false;
     }
     return o.rounds > 0;
@@ -301,7 +337,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--binary PATH]\n",
+                     "usage: %s [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--shm] "
+                     "[--binary PATH] [--before PATH]\n",
                      argv[0]);
         return 2;
     }
@@ -319,40 +356,67 @@ int main(int argc, char** argv) {
                 kClient.width, kClient.height, kClient.x, kClient.y, kRadius, o.rounds, o.stillSeconds, o.seconds,
                 o.record ? "" : "; Ravireda with RAVIREDA_NO_RECORD=1");
 
-    RaviredaClient ravireda(o);
+    RaviredaClient ravireda(o, o.binary, "Ravireda");
+    RaviredaClient before(o, o.before, "before");
     XeyesClient xeyes;
     NoClient none;
-    Figures figures[3];
-    Client* clients[3] = {&ravireda, &xeyes, &none};
     // xeyes first, so that Ravireda's window gets the frame xeyes got and
     // both client areas match; each round in another order after that.
-    const int order[3] = {1, 0, 2};
+    std::vector<Client*> clients = {&xeyes, &ravireda, &none};
+    if (!o.before.empty()) clients.push_back(&before);
+    const std::size_t n = clients.size();
+    std::map<Client*, Figures> figures;
     for (int r = 0; r < o.rounds; ++r) {
         std::printf("round %d\n", r + 1);
-        for (int k = 0; k < 3; ++k) {
-            int i = order[(k + r) % 3];
-            if (!runRound(*clients[i], session, x, o, figures[i])) return 1;
-            if (i == 1) ravireda.setFrame(xeyes.frame());
+        for (std::size_t k = 0; k < n; ++k) {
+            Client* c = clients[(k + static_cast<std::size_t>(r)) % n];
+            if (!runRound(*c, session, x, o, figures[c])) return 1;
+            if (c == &xeyes) {
+                ravireda.setFrame(xeyes.frame());
+                before.setFrame(xeyes.frame());
+            }
         }
     }
 
     // The table: medians over the rounds; the X server's figures less the
     // baseline's median.
-    std::printf("\n%-42s %12s %12s %10s\n", "Figure (median of the rounds)", "Ravireda", "xeyes", "ratio");
+    std::vector<RaviredaClient*> ours = {&ravireda};
+    if (!o.before.empty()) ours.push_back(&before);
+    Figures& base = figures[&none];
+    Figures& peer = figures[&xeyes];
+    std::printf("\n%-42s", "Figure (median of the rounds)");
+    for (RaviredaClient* c : ours) std::printf(" %12s", c->name());
+    std::printf(" %12s", "xeyes");
+    for (RaviredaClient* c : ours) std::printf(" %8s", (std::string("ratio") + (c == &before ? "*" : "")).c_str());
+    std::printf("\n");
     for (int f = 0; f < kFigures; ++f) {
-        double base = kInfo[f].lessServerBaseline ? median(figures[2][f]) : 0.0;
-        double a = median(figures[0][f]) - base, b = median(figures[1][f]) - base;
-        char ratio[32] = "-";
-        if (b > 1e-9) std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
-        std::printf("%-42s %9.3f %-4s %7.3f %-4s %8s\n", kInfo[f].label, a, kInfo[f].unit, b, kInfo[f].unit, ratio);
+        double less = kInfo[f].lessServerBaseline ? median(base[f]) : 0.0;
+        double b = median(peer[f]) - less;
+        std::printf("%-42s", kInfo[f].label);
+        for (RaviredaClient* c : ours) std::printf(" %7.3f %-4s", median(figures[c][f]) - less, kInfo[f].unit);
+        std::printf(" %7.3f %-4s", b, kInfo[f].unit);
+        for (RaviredaClient* c : ours) {
+            char ratio[32] = "-";
+            if (b > 1e-9) std::snprintf(ratio, sizeof ratio, "%.2f", (median(figures[c][f]) - less) / b);
+            std::printf(" %8s", ratio);
+        }
+        std::printf("\n");
     }
-    for (Figure f : {kServer125, kServer1000}) std::printf("%-42s %9.3f ms/s\n", f == kServer125 ? "X server baseline at 125/s" : "X server baseline at 1000/s", median(figures[2][f]));
+    for (Figure f : {kServer125, kServer1000})
+        std::printf("%-42s %7.3f ms/s\n", f == kServer125 ? "X server baseline at 125/s" : "X server baseline at 1000/s",
+                    median(base[f]));
     for (auto [cpu, server, label] : {std::tuple{kCpu125, kServer125, "125 motions/s: client + X server extra"},
                                       std::tuple{kCpu1000, kServer1000, "1000 motions/s: client + X server extra"}}) {
-        double base = median(figures[2][server]);
-        double a = median(figures[0][cpu]) + median(figures[0][server]) - base;
-        double b = median(figures[1][cpu]) + median(figures[1][server]) - base;
-        std::printf("%-42s %9.3f ms/s %7.3f ms/s %8.2f\n", label, a, b, b > 1e-9 ? a / b : NAN);
+        double less = median(base[server]);
+        double b = median(peer[cpu]) + median(peer[server]) - less;
+        std::printf("%-42s", label);
+        for (RaviredaClient* c : ours)
+            std::printf(" %7.3f ms/s", median(figures[c][cpu]) + median(figures[c][server]) - less);
+        std::printf(" %7.3f ms/s", b);
+        for (RaviredaClient* c : ours)
+            std::printf(" %8.2f", b > 1e-9 ? (median(figures[c][cpu]) + median(figures[c][server]) - less) / b : NAN);
+        std::printf("\n");
     }
+    if (!o.before.empty()) std::printf("ratio*: the build before (%s) to xeyes\n", o.before.c_str());
     return 0;
 }

@@ -132,6 +132,14 @@ public:
     virtual void windowDirty(HWND hwnd) = 0;
     // The client pixels in `rect` (client coordinates) changed.
     virtual void surfaceDamaged(HWND hwnd, const Rect& rect) = 0;
+    // Among the pixels just told damaged, those in `rect` include some that
+    // were see-through: the painted outline grew there. Drawing never makes
+    // a pixel see-through again (only clearing the surface does, which
+    // windowDirty tells), so outside such rectangles the outline is as it was.
+    virtual void seeThroughPainted(HWND hwnd, const Rect& rect) {
+        (void)hwnd;
+        (void)rect;
+    }
 
     // ---- Input ----
     // The pointer, anywhere on the screen.

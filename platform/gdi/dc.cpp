@@ -12,8 +12,13 @@ namespace {
 
 struct DCRegistry {
     HandleTable<std::unique_ptr<DeviceContext>> table;
+    // Closed ones, kept to be opened again: opening and closing a device
+    // context for every frame allocates nothing.
+    std::vector<std::unique_ptr<DeviceContext>> spare;
     long long closedPixels = 0;  // written by device contexts already closed
 };
+
+constexpr std::size_t kMostSpare = 4;
 
 DCRegistry& registry() {
     static DCRegistry r;
@@ -27,23 +32,33 @@ void select(HGDIOBJ h, int delta) {
 }  // namespace
 
 HDC OpenDC(Surface& surface, std::vector<Rect> clip) {
-    auto dc = std::make_unique<DeviceContext>(surface, std::move(clip));
+    DCRegistry& r = registry();
+    std::unique_ptr<DeviceContext> dc;
+    if (r.spare.empty()) {
+        dc = std::make_unique<DeviceContext>(surface, std::move(clip));
+    } else {
+        dc = std::move(r.spare.back());
+        r.spare.pop_back();
+        dc->reset(surface, clip);
+    }
     dc->pen = stockObject(BLACK_PEN);
     dc->brush = stockObject(WHITE_BRUSH);
-    return makeHandle<HDC>(registry().table.add(std::move(dc)));
+    return makeHandle<HDC>(r.table.add(std::move(dc)));
 }
 
-Rect CloseDC(HDC hdc, std::vector<Rect>* parts) {
+Rect CloseDC(HDC hdc, std::vector<Rect>* parts, std::vector<Rect>* seeThrough) {
     DCRegistry& r = registry();
-    DeviceContext* dc = findDC(hdc);
     if (parts) parts->clear();
-    if (!dc) return {};
+    if (seeThrough) seeThrough->clear();
+    std::unique_ptr<DeviceContext> dc;
+    if (!r.table.take(handleValue(hdc), dc)) return {};
     const Rect dirty = dc->painter.dirty();
     if (parts) *parts = dc->painter.dirtyParts().rects();
+    if (seeThrough) *seeThrough = dc->painter.seeThroughPainted().rects();
     r.closedPixels += dc->painter.pixelsWritten();
     select(dc->pen, -1);
     select(dc->brush, -1);
-    r.table.erase(handleValue(hdc));
+    if (r.spare.size() < kMostSpare) r.spare.push_back(std::move(dc));
     return dirty;
 }
 

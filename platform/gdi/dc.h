@@ -17,9 +17,11 @@ HDC OpenDC(Surface& surface, std::vector<Rect> clip = {});
 
 // Ends the device context. Returns the bounding box of every pixel it
 // changed, empty when it drew nothing, and puts the same pixels in a few
-// pieces into `parts` when given. Objects still selected are merely
+// pieces into `parts` when given, and those of them that were see-through
+// before (the painted outline grew there) into `seeThrough`. The lists are
+// filled in the room they have. Objects still selected are merely
 // deselected; they stay alive until DeleteObject.
-Rect CloseDC(HDC hdc, std::vector<Rect>* parts = nullptr);
+Rect CloseDC(HDC hdc, std::vector<Rect>* parts = nullptr, std::vector<Rect>* seeThrough = nullptr);
 
 // True while hdc is an open device context.
 bool IsOpenDC(HDC hdc);

@@ -9,6 +9,12 @@ namespace plat::gdi {
 
 struct DeviceContext {
     DeviceContext(Surface& surface, std::vector<Rect> clip) : painter(surface, std::move(clip)) {}
+    // As if made anew on `surface` with `clip`.
+    void reset(Surface& surface, const std::vector<Rect>& clip) {
+        painter.reset(surface, clip);
+        pen = brush = nullptr;
+        position = {};
+    }
 
     Painter painter;
     HGDIOBJ pen = nullptr;

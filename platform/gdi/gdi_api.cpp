@@ -86,6 +86,11 @@ BOOL DeleteObject(HGDIOBJ hObject) { return plat::gdi::deleteObject(hObject) ? T
 BOOL Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect) {
     return drawFigure(hdc, nLeftRect, nTopRect, nRightRect, nBottomRect,
                       [](DeviceContext& dc, const Rect& box, const PenData& pen, const BrushData& brush) {
+                          // A one-pixel outline in the brush's colour: the figure is one fill.
+                          if (brush.draws() && pen.draws() && penWidth(pen) == 1 && pen.color == brush.color) {
+                              dc.painter.fillEllipse(box, Surface::fromColorref(brush.color));
+                              return;
+                          }
                           if (brush.draws()) dc.painter.fillEllipseInside(box, Surface::fromColorref(brush.color));
                           if (pen.draws())
                               dc.painter.strokeEllipse(box, penWidth(pen), Surface::fromColorref(pen.color));

@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace plat::gdi {
 
@@ -23,19 +24,36 @@ Handle makeHandle(std::uintptr_t value) {
     return reinterpret_cast<Handle>(value);
 }
 
+// Live items by handle, in a flat list sorted by handle (new handles are
+// always the largest): a lookup is a binary search, and adding and erasing
+// allocate nothing once the list has had room for as many.
 template <class T>
 class HandleTable {
 public:
     std::uintptr_t add(T value) {
         const std::uintptr_t h = nextHandleValue();
-        items_.emplace(h, std::move(value));
+        items_.emplace_back(h, std::move(value));
         return h;
     }
+    // Holds until the next add, take or erase.
     T* find(std::uintptr_t h) {
-        auto it = items_.find(h);
+        auto it = at(h);
         return it == items_.end() ? nullptr : &it->second;
     }
-    bool erase(std::uintptr_t h) { return items_.erase(h) != 0; }
+    // Moves the item out of the table; nothing when h is no live item.
+    bool take(std::uintptr_t h, T& out) {
+        auto it = at(h);
+        if (it == items_.end()) return false;
+        out = std::move(it->second);
+        items_.erase(it);
+        return true;
+    }
+    bool erase(std::uintptr_t h) {
+        auto it = at(h);
+        if (it == items_.end()) return false;
+        items_.erase(it);
+        return true;
+    }
     std::size_t size() const { return items_.size(); }
     template <class Visit>
     void forEach(Visit&& visit) const {
@@ -43,7 +61,13 @@ public:
     }
 
 private:
-    std::unordered_map<std::uintptr_t, T> items_;
+    using Items = std::vector<std::pair<std::uintptr_t, T>>;
+    typename Items::iterator at(std::uintptr_t h) {
+        auto it = std::lower_bound(items_.begin(), items_.end(), h,
+                                   [](const auto& item, std::uintptr_t v) { return item.first < v; });
+        return it != items_.end() && it->first == h ? it : items_.end();
+    }
+    Items items_;
 };
 
 }  // namespace plat::gdi

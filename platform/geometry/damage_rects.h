@@ -18,6 +18,11 @@ public:
     DamageRects(const Rect& r) { add(r); }  // NOLINT: a whole rectangle is damage too
 
     void add(const Rect& r);
+    // None again; the list keeps its room.
+    void clear() {
+        rects_.clear();
+        last_ = 0;
+    }
     bool empty() const { return rects_.empty(); }
     // The bounding box of all of them.
     Rect bounds() const;

@@ -112,6 +112,12 @@ void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     it->second.damage.add(rect);
 }
 
+void QtDesktop::seeThroughPainted(HWND hwnd, const Rect& rect) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    it->second.seeThrough.add(rect);
+}
+
 void QtDesktop::checkWindowManager() {
     // A window manager may start or go while we run; asking costs two
     // round trips, so not more than once a second.

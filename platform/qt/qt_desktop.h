@@ -52,6 +52,7 @@ public:
     void windowDestroyed(HWND hwnd) override;
     void windowDirty(HWND hwnd) override;
     void surfaceDamaged(HWND hwnd, const Rect& rect) override;
+    void seeThroughPainted(HWND hwnd, const Rect& rect) override;
 
     Point cursorPos() override;
     bool buttonDown(MouseButton button) override;
@@ -74,6 +75,8 @@ private:
         WindowShape shape;
         bool dirty = true;  // USER's model changed since the last apply
         DamageRects damage; // client device pixels to present
+        DamageRects seeThrough;  // among them, where see-through pixels were painted
+        std::vector<Rect> parts; // the painted parts of a piece, kept for their room
         const CursorImage* cursor = nullptr;
         bool cursorSet = false;
         MapSequence map;

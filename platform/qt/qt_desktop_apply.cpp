@@ -72,7 +72,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
 
     if (!v.visible) {
         if (w.isVisible()) w.setVisible(false);
-        s.damage = {};
+        s.damage.clear();
+        s.seeThrough.clear();
         s.shape.forget();
         s.map.hidden();
         w.hold(false);
@@ -124,7 +125,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         return;
     }
     w.present(s.damage.bounds());
-    s.damage = {};
+    s.damage.clear();
+    s.seeThrough.clear();
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
 }
 
@@ -137,16 +139,20 @@ WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
 void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
+        // The painted outline changed only where see-through pixels were painted.
         WindowShape::Kind kind = shapeKind(w);
-        if (s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.damage.bounds(), kind) &&
+        if (s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.seeThrough.bounds(), kind) &&
             kind == WindowShape::Kind::Bounding && wm_)
             followShapeInFrame(x11_, w.xid());
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
-        for (const Rect& area : s.damage.rects())
-            for (const Rect& part : s.shape.paintedParts(area)) w.present(part);
+        for (const Rect& area : s.damage.rects()) {
+            s.shape.paintedParts(area, s.parts);
+            for (const Rect& part : s.parts) w.present(part);
+        }
     }
-    s.damage = {};
+    s.damage.clear();
+    s.seeThrough.clear();
 }
 
 void QtDesktop::checkGeometries() {

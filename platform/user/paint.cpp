@@ -1,22 +1,33 @@
 // Update regions, paint messages and device contexts on window surfaces.
+#include <algorithm>
+
 #include "gdi/dc.h"
 #include "user/user_state.h"
 
 namespace plat::user {
 
 namespace {
-// Open device contexts and the windows they draw on.
-std::map<HDC, HWND>& openDCs() { return userState().openDCs; }
+// Open device contexts and the windows they draw on: a handful at most.
+using OpenDCs = std::vector<std::pair<HDC, HWND>>;
+OpenDCs& openDCs() { return userState().openDCs; }
+
+OpenDCs::iterator findOpen(HDC hdc) {
+    return std::find_if(openDCs().begin(), openDCs().end(), [hdc](const auto& o) { return o.first == hdc; });
+}
+
+void opened(HDC hdc, HWND hwnd) { openDCs().emplace_back(hdc, hwnd); }
 
 void finishDC(HWND hwnd, HDC hdc) {
-    std::vector<Rect> parts;
-    Rect dirty = gdi::CloseDC(hdc, &parts);
-    openDCs().erase(hdc);
+    // Filled anew for every device context closed, in the room they had.
+    static std::vector<Rect> parts, seeThrough;
+    Rect dirty = gdi::CloseDC(hdc, &parts, &seeThrough);
+    if (auto it = findOpen(hdc); it != openDCs().end()) openDCs().erase(it);
     Window* w = userState().windows.find(hwnd);
     if (!w || dirty.empty()) return;
     touch();
     // Piece by piece: two places drawn on apart are shown as two.
     for (const Rect& part : parts) backend().surfaceDamaged(hwnd, part);
+    for (const Rect& part : seeThrough) backend().seeThroughPainted(hwnd, part);
 }
 }  // namespace
 
@@ -38,14 +49,11 @@ HWND windowNeedingPaint(HWND filter) {
 }
 
 void closeDCsOf(HWND hwnd) {
-    for (auto it = openDCs().begin(); it != openDCs().end();) {
-        if (it->second == hwnd) {
-            gdi::CloseDC(it->first);
-            it = openDCs().erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(openDCs(), [hwnd](const auto& o) {
+        if (o.second != hwnd) return false;
+        gdi::CloseDC(o.first);
+        return true;
+    });
 }
 
 }  // namespace plat::user
@@ -94,7 +102,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     w->update.clear();
     if (clip.empty()) clip.push_back(Rect{});  // nothing to paint: clip everything away
     HDC hdc = gdi::OpenDC(w->surface, clip);
-    openDCs()[hdc] = hWnd;
+    opened(hdc, hWnd);
     lpPaint->hdc = hdc;
     lpPaint->rcPaint = bounds.toRECT();
     lpPaint->fErase = FALSE;
@@ -103,7 +111,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
 }
 
 void EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-    if (!lpPaint || !openDCs().count(lpPaint->hdc)) return;
+    if (!lpPaint || findOpen(lpPaint->hdc) == openDCs().end()) return;
     finishDC(hWnd, lpPaint->hdc);
 }
 
@@ -111,12 +119,12 @@ HDC GetDC(HWND hWnd) {
     Window* w = userState().windows.find(hWnd);
     if (!w) return nullptr;  // the screen itself is not drawable here
     HDC hdc = gdi::OpenDC(w->surface);
-    openDCs()[hdc] = hWnd;
+    opened(hdc, hWnd);
     return hdc;
 }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
-    auto it = openDCs().find(hDC);
+    auto it = findOpen(hDC);
     if (it == openDCs().end() || it->second != hWnd) return 0;
     finishDC(hWnd, hDC);
     return 1;

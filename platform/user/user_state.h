@@ -81,7 +81,7 @@ struct UserState {
     IconPress iconPress;
     QueuedButtons buttons;
     std::array<bool, 256> keyDown{};
-    std::map<HDC, HWND> openDCs;           // from BeginPaint and GetDC, with their windows
+    std::vector<std::pair<HDC, HWND>> openDCs;  // from BeginPaint and GetDC, with their windows
     std::set<const void*> cursors;         // images behind the handles LoadCursor gave
     std::map<HMENU, std::unique_ptr<MenuObject>> menus;  // every menu and submenu loaded
     std::uintptr_t nextMenu = 0x20000;     // the next menu handle

@@ -9,6 +9,10 @@ void FramePacer::setRefreshRate(double hz) {
     interval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
 }
 
+int FramePacer::intervalMs() const {
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(interval_).count());
+}
+
 int FramePacer::msUntilDue(Clock::time_point now) const {
     if (due(now)) return 0;
     auto left = *last_ + interval_ - now;

@@ -18,6 +18,8 @@ public:
     // counts as 60 Hz.
     void setRefreshRate(double hz);
     Clock::duration interval() const { return interval_; }
+    // The interval in whole milliseconds, rounded up (never faster than the screen).
+    int intervalMs() const;
 
     // Whether news may be handed on at `now`: one interval after the last
     // hand-over, or at once when there was none that recent.

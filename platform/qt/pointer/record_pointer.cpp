@@ -31,7 +31,10 @@ constexpr unsigned kBellReadEvery = 8;
 // motions over the root window, which a warp (no raw event) makes too. The
 // bells say nothing: the recorded events say where the pointer went. The
 // recording connection itself takes no events (some servers come down when
-// it does). Null where the server has no XInput 2.
+// it does). While nobody listens (the pointer keeps moving) the core
+// motions are not taken: the raw events ring for every motion already, and
+// the server need not make a second bell of each. Null where the server
+// has no XInput 2.
 std::unique_ptr<ExtraConnection> connectBell() {
     std::unique_ptr<ExtraConnection> bell = ExtraConnection::open();
     if (!bell || !xinput2Version(bell->connection(), 2)) return nullptr;
@@ -46,11 +49,6 @@ std::unique_ptr<ExtraConnection> connectBell() {
         return nullptr;
     }
     return bell;
-}
-
-// Reads and drops every event waiting on `c`.
-void drainEvents(xcb_connection_t* c) {
-    for (xcb_generic_event_t* e = xcb_poll_for_event(c); e; e = xcb_poll_for_queued_event(c)) std::free(e);
 }
 
 std::uint16_t maskOfButton(std::uint8_t button) {
@@ -109,21 +107,20 @@ std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, c
         return nullptr;
     }
     // Enabling answers with a stream of replies on the data connection,
-    // which takes no other request from then on.
-    xcb_record_enable_context_cookie_t cookie = xcb_record_enable_context(data->connection(), context);
+    // which takes no other request from then on: its socket is read
+    // directly (RecordStream), the bell's too, which only takes events.
+    xcb_record_enable_context(data->connection(), context);
     xcb_flush(data->connection());
-    return std::unique_ptr<RecordPointer>(
-        new RecordPointer(control, std::move(data), std::move(bell), context, cookie.sequence, start));
+    return std::unique_ptr<RecordPointer>(new RecordPointer(control, std::move(data), std::move(bell), context, start));
 }
 
 RecordPointer::RecordPointer(xcb_connection_t* control, std::unique_ptr<ExtraConnection> data,
-                             std::unique_ptr<ExtraConnection> bell, std::uint32_t context, unsigned sequence,
-                             const PointerState& start)
+                             std::unique_ptr<ExtraConnection> bell, std::uint32_t context, const PointerState& start)
     : control_(control),
       data_(std::move(data)),
       bell_(std::move(bell)),
       context_(context),
-      sequence_(sequence),
+      stream_(xcb_get_file_descriptor(data_->connection())),
       state_(start) {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(data_->connection()), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { read(); });
@@ -144,21 +141,13 @@ RecordPointer::~RecordPointer() {
 void RecordPointer::read() {
     if (broken_) return;
     // The bells are dropped; the recorded blocks say where the pointer went.
-    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) dropBells();
-    xcb_generic_error_t* error = nullptr;
-    void* reply = nullptr;
-    while (xcb_poll_for_reply(data_->connection(), sequence_, &reply, &error) && reply) {
-        XcbReply<xcb_record_enable_context_reply_t> r(
-            static_cast<xcb_record_enable_context_reply_t*>(reply));
-        reply = nullptr;
-        if (r->category != kFromServer) continue;
-        if (applyDeviceEvents(xcb_record_enable_context_data(r.get()),
-                              static_cast<std::size_t>(xcb_record_enable_context_data_length(r.get())), state_,
-                              changes_))
-            news_ = true;
-    }
-    std::free(error);
-    if (error || xcb_connection_has_error(data_->connection()) || xcb_connection_has_error(bell_->connection())) {
+    bool bellsOk = true;
+    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
+    bool recording = stream_.read() != RecordStream::Status::Ended;
+    recording = stream_.takeReplies([&](std::uint8_t category, const std::uint8_t* data, std::size_t length) {
+        if (category == kFromServer && applyDeviceEvents(data, length, state_, changes_)) news_ = true;
+    }) && recording;
+    if (!recording || !bellsOk) {
         // The server is gone or ended the recording: a closed socket would
         // wake the loop for ever.
         broken_ = true;
@@ -174,13 +163,22 @@ std::vector<ButtonChange> RecordPointer::takeNews() {
     return out;
 }
 
-void RecordPointer::dropBells() {
-    drainEvents(bell_->connection());
+bool RecordPointer::dropBells() {
     readsSinceBell_ = 0;
+    return dropWaiting(xcb_get_file_descriptor(bell_->connection()), bellScratch_);
 }
 
 void RecordPointer::listen(bool on) {
     if (on && !listening_ && !broken_) dropBells();  // or they would wake the loop at once
+    if (on != listening_ && !broken_) {
+        // The core motions over the root ring only while listening (see
+        // connectBell). A question whose answer the bells drop makes the
+        // server send what it recorded meanwhile (a warp has no raw event).
+        std::uint32_t mask = on ? XCB_EVENT_MASK_POINTER_MOTION : 0;
+        xcb_change_window_attributes(bell_->connection(), bell_->root(), XCB_CW_EVENT_MASK, &mask);
+        if (on) xcb_get_input_focus_unchecked(bell_->connection());
+        xcb_flush(bell_->connection());
+    }
     listening_ = on;
     if (broken_) return;
     if (notifier_->isEnabled() != on) notifier_->setEnabled(on);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
+#include "qt/pointer/record_stream.h"
 #include "qt/xcb/extra_connection.h"
 
 class QSocketNotifier;
@@ -55,7 +56,8 @@ public:
     // The pointer as last reported.
     const PointerState& state() const { return state_; }
 
-    // Reads everything the server has sent, without waiting.
+    // Reads everything the server has sent, without waiting: one read of
+    // the recording's socket.
     void read();
     // Whether the position or a button changed since the last takeNews().
     bool hasNews() const { return news_; }
@@ -69,15 +71,16 @@ public:
 
 private:
     RecordPointer(xcb_connection_t* control, std::unique_ptr<ExtraConnection> data,
-                  std::unique_ptr<ExtraConnection> bell, std::uint32_t context, unsigned sequence,
-                  const PointerState& start);
-    void dropBells();
+                  std::unique_ptr<ExtraConnection> bell, std::uint32_t context, const PointerState& start);
+    // False when the bell's connection was closed.
+    bool dropBells();
 
     xcb_connection_t* control_;
     std::unique_ptr<ExtraConnection> data_;  // the recorded events
     std::unique_ptr<ExtraConnection> bell_;  // raw events and motions over the root, which make the server send them
     std::uint32_t context_;
-    unsigned sequence_;  // of the request whose replies are the recorded data
+    RecordStream stream_;  // the data connection's socket, read directly
+    std::vector<std::uint8_t> bellScratch_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QSocketNotifier> bellNotifier_;
     bool listening_ = true;

@@ -4,6 +4,23 @@
 
 namespace plat::qt {
 
+RecordedSource::RecordedSource(std::unique_ptr<RecordPointer> record) : record_(std::move(record)) {
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(pacer_.intervalMs());
+    QObject::connect(&frameTimer_, &QTimer::timeout, &frameTimer_, [this] { frameDue_ = true; });
+}
+
+void RecordedSource::setRefreshRate(double hz) {
+    pacer_.setRefreshRate(hz);
+    if (frameTimer_.interval() != pacer_.intervalMs()) frameTimer_.setInterval(pacer_.intervalMs());
+}
+
+void RecordedSource::pace(bool on) {
+    frameDue_ = false;
+    if (on && !frameTimer_.isActive()) frameTimer_.start();
+    if (!on && frameTimer_.isActive()) frameTimer_.stop();
+}
+
 PointerSnapshot RecordedSource::snapshot() {
     PointerSnapshot s;
     s.position = record_->state().position;
@@ -12,23 +29,24 @@ PointerSnapshot RecordedSource::snapshot() {
 }
 
 void RecordedSource::deliver(PointerNews& news) {
-    auto now = FramePacer::Clock::now();
     if (!record_->listening()) {
         // Not listening since the last hand-over: nothing is read before
-        // the next one is due, so a stream of motions wakes no one.
-        if (!pacer_.due(now)) return;
+        // the next frame is due, so a stream of motions wakes no one.
+        if (!frameDue_) return;
+        frameDue_ = false;
         record_->read();
-        // The pointer stood still meanwhile: the next motion is told at once.
-        if (!record_->hasNews()) record_->listen(true);
+        if (!record_->hasNews()) {
+            // The pointer stood still meanwhile: the next motion is told at once.
+            pace(false);
+            record_->listen(true);
+            return;
+        }
     }
     if (!record_->hasNews()) return;
     if (suspended_) {
         record_->takeNews();
+        pace(false);
         record_->listen(true);
-        return;
-    }
-    if (!pacer_.due(now)) {
-        record_->listen(false);
         return;
     }
     // In the order they happened: the pointer to where a button changed,
@@ -44,17 +62,18 @@ void RecordedSource::deliver(PointerNews& news) {
         news.buttonChanged(button, c.press, at);
     }
     news.movedTo(s);
-    pacer_.handedOn(now);
+    pace(true);
     record_->listen(false);
 }
 
 int RecordedSource::msUntilDue(std::uint32_t) const {
-    return record_->listening() ? -1 : pacer_.msUntilDue(FramePacer::Clock::now());
+    return -1;  // the frame timer wakes the loop itself
 }
 
 void RecordedSource::suspend(bool suspended) {
     suspended_ = suspended;
     // Read on in the toolkit's own loop; the position and buttons stay known.
+    pace(false);
     record_->listen(true);
     if (!suspended) {
         record_->read();

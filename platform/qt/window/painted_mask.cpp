@@ -44,23 +44,39 @@ bool PaintedMask::update(const Surface& surface, const Rect& changed) {
 }
 
 std::vector<Rect> PaintedMask::paintedParts(const Rect& area, int minGap) const {
+    std::vector<Rect> parts;
+    paintedParts(area, minGap, parts);
+    return parts;
+}
+
+void PaintedMask::paintedParts(const Rect& area, int minGap, std::vector<Rect>& parts) const {
+    parts.clear();
     Rect a = area.intersected({0, 0, width_, height_});
-    if (a.empty()) return {};
-    // Which columns of `area` hold a painted pixel.
-    std::vector<std::uint8_t> used(static_cast<std::size_t>(a.width()), 0);
+    if (a.empty()) return;
+    // Which columns of `area` hold a painted pixel: the rows' mask bytes
+    // or-ed together, a word at a time.
+    const auto width = static_cast<std::size_t>(a.width());
+    used_.assign(width, 0);
     for (int y = a.top; y < a.bottom; ++y) {
         const std::uint8_t* mask = painted_.data() + static_cast<std::size_t>(y) * width_ + a.left;
-        for (int i = 0; i < a.width(); ++i) used[static_cast<std::size_t>(i)] |= mask[i];
+        std::size_t i = 0;
+        for (; i + 8 <= width; i += 8) {
+            std::uint64_t u, m;
+            std::memcpy(&u, used_.data() + i, 8);
+            std::memcpy(&m, mask + i, 8);
+            u |= m;
+            std::memcpy(used_.data() + i, &u, 8);
+        }
+        for (; i < width; ++i) used_[i] |= mask[i];
     }
-    std::vector<Rect> parts;
     for (int i = 0; i < a.width();) {
-        if (!used[static_cast<std::size_t>(i)]) {
+        if (!used_[static_cast<std::size_t>(i)]) {
             ++i;
             continue;
         }
         int start = i, end = i + 1, gap = 0;
         for (++i; i < a.width() && gap < minGap; ++i) {
-            if (used[static_cast<std::size_t>(i)]) {
+            if (used_[static_cast<std::size_t>(i)]) {
                 end = i + 1;
                 gap = 0;
             } else {
@@ -70,7 +86,6 @@ std::vector<Rect> PaintedMask::paintedParts(const Rect& area, int minGap) const 
         parts.push_back({a.left + start, a.top, a.left + end, a.bottom});
         i = end;
     }
-    return parts;
 }
 
 void PaintedMask::reset() {

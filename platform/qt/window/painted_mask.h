@@ -27,6 +27,8 @@ public:
     // left to right; bands fewer than `minGap` columns apart are one.
     // What lies between them is see-through and need not be shown.
     std::vector<Rect> paintedParts(const Rect& area, int minGap) const;
+    // The same into `parts`, in the room it has.
+    void paintedParts(const Rect& area, int minGap, std::vector<Rect>& parts) const;
     // The surface was cleared: the next update compares all of it.
     void surfaceCleared() { cleared_ = true; }
     // Forgets everything: the next update reports a change.
@@ -37,6 +39,7 @@ private:
     int height_ = -1;
     bool cleared_ = false;
     std::vector<std::uint8_t> painted_;
+    mutable std::vector<std::uint8_t> used_;  // paintedParts' columns, kept for their room
 };
 
 }  // namespace plat::qt

@@ -18,6 +18,16 @@ const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id) 
     return nullptr;
 }
 
+// The shared segment: room for the frames of about a second of a moving
+// pupil before the server is asked once whether it copied them out.
+constexpr std::size_t kSharedBytes = 1 << 20;
+
+// RAVIREDA_SHM=1 (anything but empty or 0) shares memory with the server.
+bool shmAsked() {
+    const char* v = std::getenv("RAVIREDA_SHM");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
 int bitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
         if (f.data->depth == depth) return f.data->bits_per_pixel;
@@ -53,6 +63,7 @@ bool PixelUpload::fits(xcb_connection_t* c, xcb_window_t window) {
     gc_ = xcb_generate_id(c);
     std::uint32_t noExposures = 0;
     xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    if (!shm_.attached() && shmAsked()) shm_.attach(c, kSharedBytes);
     return true;
 }
 
@@ -60,6 +71,7 @@ void PixelUpload::put(const Surface& surface, const Rect& area) {
     if (!fits_) return;
     Rect r = area.intersected(surface.bounds());
     if (r.empty()) return;
+    if (shm_.put(window_, gc_, depth_, surface, r)) return;
     // A request holds at most this many bytes of pixels.
     std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(conn_)) * 4 - 64;
     int width = r.width();

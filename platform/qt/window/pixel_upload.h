@@ -1,7 +1,11 @@
-// Puts surface pixels straight into an X window (PutImage), device pixel
-// for device pixel, when the window's visual stores pixels the way the
-// surface does (32 bits, 0xRRGGBB, least significant byte first); the
-// surface is then shown without any copy through the toolkit.
+// Puts surface pixels straight into an X window, device pixel for device
+// pixel, when the window's visual stores pixels the way the surface does
+// (32 bits, 0xRRGGBB, least significant byte first); the surface is then
+// shown without any copy through the toolkit. The pixels go in the request
+// (PutImage); with RAVIREDA_SHM=1 in the environment they go through memory
+// shared with the server (ShmUpload) where it offers that. Side by side on
+// Xvfb the shared memory cost both the program and the server more than
+// PutImage for a frame's two small pieces (docs/performance.md).
 #pragma once
 
 #include <xcb/xcb.h>
@@ -11,6 +15,7 @@
 
 #include "geometry/geometry.h"
 #include "gdi/surface.h"
+#include "qt/window/shm_upload.h"
 
 namespace plat::qt {
 
@@ -35,6 +40,7 @@ private:
     std::uint8_t depth_ = 0;
     bool fits_ = false;
     std::vector<std::uint32_t> rows_;
+    ShmUpload shm_;
 };
 
 }  // namespace plat::qt

@@ -33,8 +33,9 @@ public:
     // border is cut away with the rest of what is not painted.
     void keepBorder(int width) { border_ = width; }
 
-    // The parts of `area` with painted pixels, as of the last update.
-    std::vector<Rect> paintedParts(const Rect& area) const { return mask_.paintedParts(area, 16); }
+    // The parts of `area` with painted pixels, as of the last update, into
+    // `parts` (in the room it has).
+    void paintedParts(const Rect& area, std::vector<Rect>& parts) const { mask_.paintedParts(area, kMinGap, parts); }
     // The surface was cleared: the next update looks at all of it.
     void surfaceCleared() { mask_.surfaceCleared(); }
     // The next update sends the shape whatever it is (a new X window).
@@ -46,6 +47,7 @@ public:
     long long shapesSent() const { return sent_; }
 
 private:
+    static constexpr int kMinGap = 16;  // see-through columns worth leaving out
     PaintedMask mask_;
     std::vector<Rect> last_;
     bool valid_ = false;

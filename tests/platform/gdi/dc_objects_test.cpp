@@ -183,6 +183,38 @@ TEST(DirtyBox, PlacesDrawnApartArePiecesOfTheirOwn) {
     EXPECT_TRUE(parts.empty());
 }
 
+// What a device context painted over see-through pixels, apart from what
+// it painted over pixels painted before: only there does the window's
+// painted outline change.
+TEST(DirtyBox, SeeThroughPixelsPaintedArePiecesOfTheirOwn) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> before;  // painted beforehand
+        std::vector<Rect> drawn;   // then painted by the context
+        std::vector<Rect> seeThrough;
+    };
+    const Case cases[] = {
+        {"on a clear surface", {}, {{5, 5, 15, 15}}, {{5, 5, 15, 15}}},
+        {"inside what was painted", {{0, 0, 40, 30}}, {{5, 5, 15, 15}, {25, 5, 35, 15}}, {}},
+        {"one of two places reaches out", {{0, 0, 20, 30}}, {{5, 5, 15, 15}, {25, 5, 35, 15}}, {{25, 5, 35, 15}}},
+        {"one row over the edge", {{0, 0, 40, 10}}, {{5, 5, 15, 11}}, {{5, 10, 15, 11}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(40, 30);
+        canvas.useColor(kRed);
+        for (const Rect& r : c.before) Rectangle(canvas.hdc, r.left, r.top, r.right, r.bottom);
+        CloseDC(canvas.hdc);
+        canvas.hdc = plat::gdi::OpenDC(canvas.surface);
+        canvas.useColor(kBlue);
+        for (const Rect& r : c.drawn) Rectangle(canvas.hdc, r.left, r.top, r.right, r.bottom);
+        std::vector<Rect> parts, seeThrough;
+        CloseDC(canvas.hdc, &parts, &seeThrough);
+        EXPECT_EQ(parts, c.drawn);
+        EXPECT_EQ(seeThrough, c.seeThrough);
+    }
+}
+
 TEST(DeviceContext, OpenCloseAndCounters) {
     Surface s(10, 10);
     const int open = OpenDCCount();

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "canvas.h"
+#include "gdi/ellipse_shape.h"
+#include "gdi/shapes.h"
 
 namespace {
 
@@ -301,6 +303,56 @@ TEST(Ellipse, LargeFigureClippedToTheSurface) {
     EXPECT_EQ(letterOf(c.surface.pixel(0, 25)), 'B');
     EXPECT_EQ(letterOf(c.surface.pixel(49, 25)), 'B');
     EXPECT_EQ(plat::gdi::CloseDC(c.hdc), (Rect{0, 0, 50, 50}));
+}
+
+// An ellipse in one colour covers exactly what its outline and its inside
+// cover when pen and brush differ, whatever the pen's style of width 0 or 1.
+TEST(Ellipse, OneColourCoversOutlineAndInside) {
+    const Rect boxes[] = {{1, 1, 11, 11}, {0, 2, 17, 9}, {3, 0, 5, 14}, {2, 2, 3, 3}, {0, 0, 18, 2}};
+    for (int style : {PS_SOLID, PS_DASH, PS_INSIDEFRAME}) {
+        for (int width : {0, 1}) {
+            for (const Rect& b : boxes) {
+                SCOPED_TRACE("style " + std::to_string(style) + " width " + std::to_string(width) + " box " +
+                             std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top));
+                Canvas one(20, 16), two(20, 16);
+                one.usePen(style, width, kBlue);
+                one.useBrush(kBlue);
+                two.usePen(style, width, kBlack);
+                two.useBrush(kRed);
+                const long long before = plat::gdi::PixelsWritten();
+                Ellipse(one.hdc, b.left, b.top, b.right, b.bottom);
+                const long long written = plat::gdi::PixelsWritten() - before;
+                Ellipse(two.hdc, b.left, b.top, b.right, b.bottom);
+                EXPECT_EQ(painted(one.surface), painted(two.surface));
+                EXPECT_EQ(written, static_cast<long long>(painted(one.surface).size()));
+            }
+        }
+    }
+}
+
+// The rows of a box of a size seen before are those of the rule, also
+// after many other sizes were drawn in between, and for boxes too tall to
+// be kept.
+TEST(Ellipse, RowsOfEverySizeFollowTheRuleWhenDrawnAgain) {
+    auto check = [](int w, int h, int top) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at row " + std::to_string(top));
+        // The surface shows rows [0, 40) of a box that starts at `top`.
+        Canvas c(w + 2, 40);
+        c.useColor(kBlack);
+        const Rect box{1, top, 1 + w, top + h};
+        Ellipse(c.hdc, box.left, box.top, box.right, box.bottom);
+        for (int y = std::max(0, box.top); y < std::min(40, box.bottom); ++y) {
+            const plat::gdi::Run r = plat::gdi::ellipseSpan(box, y);
+            std::string expected(static_cast<std::size_t>(w + 2), '.');
+            for (int x = r.x0; x < r.x1; ++x) expected[static_cast<std::size_t>(x)] = '#';
+            ASSERT_EQ(c.text({0, y, w + 2, y + 1}), "\n" + expected + "\n") << "row " << y;
+        }
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int size = 1; size <= 30; ++size) check(size + 3, size, 2);
+    constexpr int kKept = plat::gdi::EllipseShape::kMostRows;
+    for (int h : {kKept, kKept + 1})
+        for (int top : {-h / 2 + 20, -h + 30}) check(40, h, top);
 }
 
 }  // namespace
