@@ -35,6 +35,7 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     toolkitButtons_ = std::make_unique<ToolkitButtons>(x11_, [this](xcb_window_t w) { return windowOf(w); });
+    withheld_ = std::make_unique<WithheldEvents>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
         // Only a window on its way onto the screen waits for these.
         if (HWND hwnd = windowOf(window)) {
@@ -139,6 +140,8 @@ void QtDesktop::checkWindowManager() {
     if (wmRecheck_.ahead(t)) return;
     wmRecheck_.set(t + 1000);
     wmWindow_ = x11_.windowManager();
+    // A manager that names no check window (twm) stands as the root window.
+    if (!wmWindow_ && x11_.redirected()) wmWindow_ = x11_.root();
     wm_ = wmWindow_ != 0;
 }
 

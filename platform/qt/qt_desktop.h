@@ -32,6 +32,7 @@
 #include "qt/wm/manager_watch.h"
 #include "qt/wm/map_sequence.h"
 #include "qt/wm/monitor_watch.h"
+#include "qt/wm/withheld_events.h"
 #include "qt/wm/wm_reconciliation.h"
 #include "qt/xcb/x11.h"
 
@@ -142,6 +143,7 @@ private:
     std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
+    std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
     std::deque<Event> events_;
@@ -152,8 +154,8 @@ private:
     bool modal_ = false;
     HWND appliedActive_ = nullptr;
     bool wm_ = false;
-    xcb_window_t wmWindow_ = 0;  // the window manager's check window
-    clock::Deadline wmRecheck_;         // when it is asked again which window manager runs
+    xcb_window_t wmWindow_ = 0;  // the window manager's check window, the root for one without
+    clock::Deadline wmRecheck_;  // when it is asked again which window manager runs
     DialogBoxes dialogs_{[this](const Event& e) { push(e); }, [this] { return now(); }};
 };
 

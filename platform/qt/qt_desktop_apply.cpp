@@ -7,6 +7,9 @@
 #include "qt/window/cursor_image.h"
 #include "qt/window/device_pixels.h"
 #include "qt/window/window_flags.h"
+#include "qt/wm/frame_shape.h"
+#include "qt/wm/frame_sync.h"
+#include "qt/wm/window_types.h"
 #include "windows.h"
 
 namespace plat::qt {
@@ -50,7 +53,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     bool reframe = w.flags() != flags;
     if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack())) {
         w.setVisible(false);
-        s.map.withdrawn(now());
+        s.map.withdrawn(x11_, w.xid(), now());
         bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
         s.wm.expectRemap(active);
     }
@@ -94,6 +97,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     }
 
     WindowShape::Kind kind = shapeKind(w);
+    s.shape.keepBorder(v.framed ? s.wm.border() : 0);
     bool showing = !w.isVisible();
     if (showing && v.surface) {
         s.shape.forget();
@@ -107,9 +111,15 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.map.mapping(awaitFrame, now());
     }
     bool framing = s.map.framing(x11_, xid, now());
-    if (!framing && v.surface) s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind);
+    if (!framing && v.surface && s.shape.update(x11_.connection(), xid, *v.surface, s.damage.bounds(), kind) &&
+        kind == WindowShape::Kind::Bounding && wm_)
+        followShapeInFrame(x11_, xid);
     w.hold(framing);
-    if (showing) w.setVisible(true);
+    if (showing) {
+        announceWindowTypes(x11_, xid);
+        withdrawFrameSync(x11_, xid);
+        w.setVisible(true);
+    }
     if (framing) {
         s.dirty = true;  // shaped and painted once framed
         return;
@@ -130,7 +140,10 @@ void QtDesktop::present(Shown& s) {
     NativeWindow& w = *s.native;
     if (w.isVisible() && w.surface()) {
         // The painted outline changed only where see-through pixels were painted.
-        s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.seeThrough.bounds(), shapeKind(w));
+        WindowShape::Kind kind = shapeKind(w);
+        if (s.shape.update(x11_.connection(), w.xid(), *w.surface(), s.seeThrough.bounds(), kind) &&
+            kind == WindowShape::Kind::Bounding && wm_)
+            followShapeInFrame(x11_, w.xid());
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : s.damage.rects()) {

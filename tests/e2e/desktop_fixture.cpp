@@ -72,12 +72,20 @@ xh::XRect DesktopTest::clientArea(xcb_window_t w) { return x_->geometry(w).value
 
 xh::XRect DesktopTest::outerArea(xcb_window_t w) {
     xh::XRect c = clientArea(w);
-    xh::Extents e = session_->hasWindowManager() ? x_->frameExtents(w).value_or(xh::Extents{}) : xh::Extents{};
-    // A manager may leave the extents of a frame it took away (metacity):
-    // a window alone in a frame of its own size has none.
+    if (!session_->hasWindowManager()) return c;
     xcb_window_t top = x_->topLevelOf(w);
-    if (top == w || x_->geometry(top) == c) e = {};
-    return {c.x - e.left, c.y - e.top, c.width + e.left + e.right, c.height + e.top + e.bottom};
+    if (top == w || x_->geometry(top) == c) {
+        // No frame window of the manager's (or one of the window's own size,
+        // whose extents metacity leaves after it took the frame away); a
+        // frame the manager draws as the window's X border (bspwm) counts
+        // where the window's shape shows it.
+        int b = x_->borderShown(w) ? x_->borderWidth(w) : 0;
+        return {c.x - b, c.y - b, c.width + 2 * b, c.height + 2 * b};
+    }
+    if (auto e = x_->frameExtents(w))
+        return {c.x - e->left, c.y - e->top, c.width + e->left + e->right, c.height + e->top + e->bottom};
+    // A manager that tells no extents (i3, twm): its frame window, X border included.
+    return x_->outerGeometry(top).value_or(c);
 }
 
 xh::Pixels DesktopTest::grabClient(xcb_window_t w) {

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "desktop_fixture.h"
@@ -17,6 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kKeyX = 'x';
+constexpr std::uint32_t kKeyEscape = 0xff1b;
 // The two colours of the other program's window under the eyes.
 constexpr std::uint32_t kBackdropA = 0xc0c0c0, kBackdropB = 0x909090;
 // The place every run starts from, the outer rectangle.
@@ -24,6 +27,10 @@ const xh::XRect kSaved{300, 200, 360, 240};
 
 // Generous: kwin and mutter under a loaded machine answer slowly.
 constexpr auto kWait = 20s;
+// What the user sees at most between a window going onto the screen (or
+// the manager taking it off to iconify it) and the eyes in it: a wait for
+// a manager's answer must never leave the user looking at nothing.
+constexpr auto kShowWithin = 500ms;
 
 xh::Settings savedAt(const xh::XRect& r, int type) {
     auto s = placed(r.x, r.y, r.width, r.height);
@@ -100,6 +107,24 @@ protected:
             kWait);
     }
 
+    // Both eyeballs are painted in the window now.
+    bool eyesPainted(xcb_window_t w) {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+    }
+
+    // Checks that the eyes show within kShowWithin of `since` (once `onScreen`
+    // held: the map, or the manager's iconify).
+    void showsSoon(const std::string& what, const std::function<bool()>& onScreen,
+                   const std::function<bool()>& shown) {
+        bool there = xh::XProbe::waitFor(onScreen, kWait);
+        auto since = std::chrono::steady_clock::now();
+        bool seen = there && xh::XProbe::waitFor(shown, kWait);
+        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+        check(what, seen && took <= kShowWithin,
+              there ? (seen ? "shown after " + std::to_string(took.count()) + " ms" : "never shown") : "never there");
+    }
+
     // The window beneath shows outside the eyes: in the corners of the
     // client area and between the eyes.
     bool seeThrough(xcb_window_t w) {
@@ -143,7 +168,7 @@ protected:
         return other;
     }
 
-    void maximizeAndMinimize(xcb_window_t w, const xh::XRect& normal) {
+    void maximize(xcb_window_t w, const xh::XRect& normal) {
         x().requestMaximize(w, true);
         check("maximize covers the screen and writes TYPE=4",
               xh::XProbe::waitFor(
@@ -158,8 +183,19 @@ protected:
         check("maximized eyes fill the window", eyesShown(w));
         x().requestMaximize(w, false);
         check("restore from maximized returns to the place", placedAt(w, normal, true, 0), describe(w));
+    }
 
+    void minimize(xcb_window_t w, const xh::XRect& normal) {
+        x().watch(w);
+        x().takeSeen();
         x().requestIconify(w);
+        // Off the screen, however briefly (the small eyes may be back
+        // before the next look).
+        int unmaps = 0;
+        showsSoon(
+            "the small eyes show within half a second of the minimize",
+            [&] { return (unmaps += x().takeSeen().unmaps) > 0 || !x().viewable(w) || x().iconic(w); },
+            [&] { return clientArea(w).width == 32 && x().viewable(w) && !x().iconic(w) && eyesPainted(w); });
         xh::XRect icon;
         // The small eyes at their place, and still there a second later.
         bool small = xh::XProbe::settles(
@@ -209,6 +245,36 @@ protected:
         return exited;
     }
 
+    // The wink, with the button held on the desktop (a manager may open a
+    // menu of its own there and hold the pointer, as twm does), then open again.
+    void winkOnTheDesktop(xcb_window_t w) {
+        xh::Pixels open = grabClient(w);
+        int openLeft = xh::readEye(open, 0).eyeball, openRight = xh::readEye(open, 1).eyeball;
+        x().moveTo({1100, 700});
+        x().press(1);
+        check("the left eye winks while the button is held on the desktop",
+              xh::XProbe::waitFor(
+                  [&] {
+                      xh::Pixels px = grabClient(w);
+                      return px.width > 0 && xh::readEye(px, 0).eyeball < openLeft / 20 &&
+                             xh::readEye(px, 1).eyeball > openRight * 8 / 10;
+                  },
+                  kWait));
+        x().release(1);
+        check("and opens again when it is let go", xh::XProbe::waitFor(
+                                                       [&] {
+                                                           xh::Pixels px = grabClient(w);
+                                                           return px.width > 0 &&
+                                                                  xh::readEye(px, 0).eyeball > openLeft * 8 / 10;
+                                                       },
+                                                       kWait));
+        if (!x().popups().empty()) {
+            // The manager's menu stays: closed as its user would.
+            x().key(kKeyEscape);
+            xh::XProbe::waitFor([&] { return x().popups().empty(); }, kWait);
+        }
+    }
+
     int stackIndex(xcb_window_t w) {
         auto order = x().stacking();
         auto it = std::find(order.begin(), order.end(), x().topLevelOf(w));
@@ -222,11 +288,25 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
 
     // ---- A framed start at the saved place, and what the user does to it.
     auto& first = startRavireda(savedAt(kSaved, 0));
+    std::optional<xcb_window_t> mapped;
+    showsSoon(
+        "the eyes show within half a second of the map", [&] { return (mapped = first.waitForWindow(x(), "Ravireda", 0ms)).has_value(); },
+        [&] { return eyesPainted(*mapped); });
     xcb_window_t w = waitForEyes(first);
     ASSERT_NE(w, 0u) << first.output();
     check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
 
+    if (!wm().desktopPressGrabsServer) winkOnTheDesktop(w);
+
+    x().watch(w);
+    x().takeSeen();
     doubleClick(w, 0);
+    // Mapped anew without its frame, under a manager.
+    int unmaps = 0;
+    if (!wm().none())
+        showsSoon(
+        "frame off: the eyes show within half a second of the map",
+        [&] { return (unmaps += x().takeSeen().unmaps) > 0 && x().viewable(w); }, [&] { return eyesPainted(w); });
     check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2), describe(w));
     check("frame off shows the eyes", eyesShown(w));
     check("frame off: see-through", seeThrough(w));
@@ -253,8 +333,10 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
           std::to_string(eyeballPixels(uncovered)) + " eyeball pixels left behind");
 
     // Maximize and minimize are asked of a window manager (as its buttons
-    // or a taskbar would); without one nobody does them.
-    if (!wm().none()) maximizeAndMinimize(w, dragged);
+    // or a taskbar would); without one nobody does them, nor do the tiling
+    // managers, nor twm a maximize.
+    if (!wm().none() && wm().maximizes) maximize(w, dragged);
+    if (!wm().none() && wm().iconifies) minimize(w, dragged);
     check("the menu's Exit ends the program with code 0", exitFromMenu(first, w), first.output());
 
     // ---- Started again: where it was left, over and over.
@@ -284,10 +366,15 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     xcb_window_t below = otherWindow({250, 150, 400, 300});
     xcb_window_t over = otherWindow({350, 250, 400, 300});
     x().raise(below);
+    // (A tiling manager puts the two side by side: no raise is to be seen.)
+    auto overlap = [&] {
+        xh::XRect p = outerArea(below), q = outerArea(over);
+        return p.x < q.right() && q.x < p.right() && p.y < q.bottom() && q.y < p.bottom();
+    };
     bool above = xh::XProbe::waitFor(
         [&] {
             int ours = stackIndex(w), a = stackIndex(below), b = stackIndex(over);
-            return a > b && ours > a && ours > b;
+            return (a > b || !overlap()) && ours > a && ours > b;
         },
         kWait);
     check("topmost stays above another window that is raised", above && eyesShown(w),

@@ -37,6 +37,11 @@ bool mapsWindows(const std::string& display) {
         xcb_window_t w = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, 0, nullptr);
+        // Placed where it is (user-specified position): twm's default
+        // configuration has the user place any other window with the mouse.
+        std::uint32_t hints[18] = {1 | 2};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                            hints);
         xcb_map_window(c, w);
         for (int i = 0; i < 25 && !mapped; ++i) {
             std::this_thread::sleep_for(20ms);
@@ -70,7 +75,37 @@ bool isCompositor(const std::vector<std::string>& command) {
 
 WindowManager make(std::string name, std::vector<std::vector<std::string>> commands, bool compositing = false,
                    bool honoursUndecorated = true, std::vector<std::pair<std::string, std::string>> homeFiles = {}) {
-    return {std::move(name), std::move(commands), compositing, honoursUndecorated, std::move(homeFiles)};
+    WindowManager wm;
+    wm.name = std::move(name);
+    wm.commands = std::move(commands);
+    wm.compositing = compositing;
+    wm.honoursUndecorated = honoursUndecorated;
+    wm.homeFiles = std::move(homeFiles);
+    return wm;
+}
+
+// A tiling manager, which neither maximizes nor iconifies.
+WindowManager tiling(std::string name, std::vector<std::vector<std::string>> commands,
+                     std::vector<std::pair<std::string, std::string>> homeCopies) {
+    WindowManager wm = make(std::move(name), std::move(commands));
+    wm.homeCopies = std::move(homeCopies);
+    wm.maximizes = false;
+    wm.iconifies = false;
+    return wm;
+}
+
+WindowManager windowMaker() {
+    WindowManager wm = make("WindowMaker", {{"wmaker"}});
+    wm.desktopPressGrabsServer = true;
+    return wm;
+}
+
+// twm: ICCCM only, no word of EWMH; it frames every window.
+WindowManager twm() {
+    WindowManager wm = make("Twm", {{"twm"}}, false, false);
+    wm.announces = false;
+    wm.maximizes = false;
+    return wm;
 }
 }  // namespace
 
@@ -90,6 +125,13 @@ const std::vector<WindowManager>& windowManagers() {
         make("Fvwm", {{"fvwm"}}, false, false),
         make("Marco", {{"dbus-run-session", "marco"}}),
         make("Metacity", {{"dbus-run-session", "metacity"}}),
+        // i3's first start offers to write the user's configuration from
+        // the system's; the user's copy is that, and no wizard comes up.
+        tiling("I3", {{"i3"}}, {{".config/i3/config", "/etc/i3/config"}}),
+        // bspwm runs the user's bspwmrc, which its users copy from the example.
+        tiling("Bspwm", {{"bspwm"}}, {{".config/bspwm/bspwmrc", "/usr/share/doc/bspwm/examples/bspwmrc"}}),
+        twm(),
+        windowMaker(),
     };
     return all;
 }
@@ -114,6 +156,19 @@ bool windowManagerAnnounced(const std::string& display) {
     return found;
 }
 
+bool rootRedirected(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool redirected = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+        redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+        std::free(a);
+    }
+    xcb_disconnect(c);
+    return redirected;
+}
+
 RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::string& display, const std::string& dir)
     : name_(wm.name) {
     std::string home = dir + "/wm-home";
@@ -125,6 +180,11 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
         std::filesystem::path file = std::filesystem::path(home) / path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << contents;
+    }
+    for (const auto& [path, source] : wm.homeCopies) {
+        std::filesystem::path file = std::filesystem::path(home) / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::copy_file(source, file, std::filesystem::copy_options::overwrite_existing);
     }
     // Only this home: nothing of the user's desktop session.
     Environment env = {{"DISPLAY", display},
@@ -154,7 +214,8 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
         bool lastOne = i + 1 == wm.commands.size();
         auto ready = [&] {
             if (compositor) return compositing(display);
-            if (!windowManagerAnnounced(display) || !mapsWindows(display)) return false;
+            bool there = wm.announces ? windowManagerAnnounced(display) : rootRedirected(display);
+            if (!there || !mapsWindows(display)) return false;
             return !(lastOne && wm.compositing) || compositing(display);
         };
         auto end = std::chrono::steady_clock::now() + kStartTimeout;

@@ -26,6 +26,20 @@ struct WindowManager {
     // Files written into the manager's home before it starts (path in the
     // home, contents).
     std::vector<std::pair<std::string, std::string>> homeFiles;
+    // Files of the system copied into the manager's home, modes kept, as
+    // its users do on their first start (path in the home, the system's file).
+    std::vector<std::pair<std::string, std::string>> homeCopies;
+    // Whether it announces itself (_NET_SUPPORTING_WM_CHECK); twm does not,
+    // and is ready once it redirects the root window's children.
+    bool announces = true;
+    // Whether it maximizes and iconifies a window when a taskbar asks
+    // (_NET_WM_STATE, WM_CHANGE_STATE): the tiling managers do neither,
+    // twm only iconifies.
+    bool maximizes = true;
+    bool iconifies = true;
+    // Whether a press held on the desktop freezes the screen: Window Maker
+    // grabs the X server for its selection rectangle, so nobody draws.
+    bool desktopPressGrabsServer = false;
 
     bool none() const { return commands.empty(); }
 };
@@ -34,7 +48,8 @@ struct WindowManager {
 inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name; }
 
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
-// without its compositor), icewm, fluxbox, fvwm, marco and metacity.
+// without its compositor), icewm, fluxbox, fvwm, marco, metacity, i3,
+// bspwm, twm and Window Maker.
 const std::vector<WindowManager>& windowManagers();
 // The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);
@@ -66,5 +81,8 @@ private:
 
 // Whether an EWMH window manager announces itself on `display`.
 bool windowManagerAnnounced(const std::string& display);
+// Whether some client redirects the root window's children on `display`
+// (a window manager runs, announced or not).
+bool rootRedirected(const std::string& display);
 
 }  // namespace xh

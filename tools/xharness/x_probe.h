@@ -114,6 +114,13 @@ public:
     // The window's area on the screen (its client area under a window manager).
     std::optional<XRect> geometry(xcb_window_t w);
     bool viewable(xcb_window_t w);
+    // The window's X border width (0 when it is gone).
+    int borderWidth(xcb_window_t w);
+    // The window's area with its X border around it.
+    std::optional<XRect> outerGeometry(xcb_window_t w);
+    // Whether the window's X border shows: it has one, and its bounding
+    // shape (if any) keeps it.
+    bool borderShown(xcb_window_t w);
     std::string name(xcb_window_t w);
     std::vector<std::string> netWmState(xcb_window_t w);
     std::optional<Extents> frameExtents(xcb_window_t w);

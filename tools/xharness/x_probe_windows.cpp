@@ -68,6 +68,26 @@ bool XProbe::viewable(xcb_window_t w) {
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+int XProbe::borderWidth(xcb_window_t w) {
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr));
+    return g ? g->border_width : 0;
+}
+
+std::optional<XRect> XProbe::outerGeometry(xcb_window_t w) {
+    auto inside = geometry(w);
+    if (!inside) return std::nullopt;
+    int b = borderWidth(w);
+    return XRect{inside->x - b, inside->y - b, inside->width + 2 * b, inside->height + 2 * b};
+}
+
+bool XProbe::borderShown(xcb_window_t w) {
+    if (borderWidth(w) == 0) return false;
+    Reply<xcb_shape_query_extents_reply_t> q(
+        xcb_shape_query_extents_reply(conn_, xcb_shape_query_extents(conn_, w), nullptr));
+    // A bounding shape keeps the border when it reaches outside the window's area.
+    return !q || !q->bounding_shaped || q->bounding_shape_extents_x < 0 || q->bounding_shape_extents_y < 0;
+}
+
 std::vector<std::string> XProbe::netWmState(xcb_window_t w) {
     std::vector<std::string> names;
     for (std::uint32_t a : property32(w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {

@@ -25,19 +25,33 @@ bool WindowShape::update(xcb_connection_t* c, xcb_window_t window, const Surface
         valid_ = false;
         kind_ = kind;
     }
-    if (valid_ && !outlineChanged) return false;
+    int border = kind == Kind::Bounding ? border_ : 0;
+    if (valid_ && !outlineChanged && border == sentBorder_) return false;
     std::vector<Rect> rects = shapeRects(surface);
-    if (valid_ && rects == last_) return false;
+    if (valid_ && rects == last_ && border == sentBorder_) return false;
     std::vector<xcb_rectangle_t> xrects;
     xrects.reserve(rects.size());
     for (const Rect& r : rects)
         xrects.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                           static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
+    auto ordering = static_cast<std::uint8_t>(XCB_CLIP_ORDERING_YX_BANDED);
+    if (border > 0) {
+        // The border's ring, outside the window's own area.
+        auto b = static_cast<std::int16_t>(border);
+        auto w = static_cast<std::uint16_t>(surface.width()), h = static_cast<std::uint16_t>(surface.height());
+        auto across = static_cast<std::uint16_t>(w + 2 * border);
+        xrects.push_back({static_cast<std::int16_t>(-b), static_cast<std::int16_t>(-b), across, static_cast<std::uint16_t>(b)});
+        xrects.push_back({static_cast<std::int16_t>(-b), static_cast<std::int16_t>(h), across, static_cast<std::uint16_t>(b)});
+        xrects.push_back({static_cast<std::int16_t>(-b), 0, static_cast<std::uint16_t>(b), h});
+        xrects.push_back({static_cast<std::int16_t>(w), 0, static_cast<std::uint16_t>(b), h});
+        ordering = XCB_CLIP_ORDERING_UNSORTED;
+    }
     auto count = static_cast<std::uint32_t>(xrects.size());
     // The window's input region is its bounding shape cut by its input
     // shape, so one of them is enough.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind == Kind::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT,
-                         XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0, count, xrects.data());
+                         ordering, window, 0, 0, count, xrects.data());
+    sentBorder_ = border;
     if (kind == Kind::Bounding) boundingSet_ = true;
     last_ = std::move(rects);
     valid_ = true;

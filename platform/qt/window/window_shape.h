@@ -28,6 +28,11 @@ public:
     // kind of shape changed. Returns true when a shape was sent.
     bool update(xcb_connection_t* c, xcb_window_t window, const Surface& surface, const Rect& changed,
                 Kind kind = Kind::Bounding);
+    // An X border of `width` pixels around the window stays in its bounding
+    // shape (bspwm draws its frame as the window's own border); 0: the
+    // border is cut away with the rest of what is not painted.
+    void keepBorder(int width) { border_ = width; }
+
     // The parts of `area` with painted pixels, as of the last update, into
     // `parts` (in the room it has).
     void paintedParts(const Rect& area, std::vector<Rect>& parts) const { mask_.paintedParts(area, kMinGap, parts); }
@@ -48,6 +53,8 @@ private:
     bool valid_ = false;
     Kind kind_ = Kind::Bounding;
     bool boundingSet_ = false;
+    int border_ = 0;
+    int sentBorder_ = 0;
     long long sent_ = 0;
 };
 

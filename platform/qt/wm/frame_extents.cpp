@@ -22,9 +22,19 @@ FrameExtents FrameExtentsCache::decorated(xcb_window_t wm) {
     return extents_;
 }
 
+bool FrameExtentsCache::fromFrameWindow(xcb_window_t window, FrameExtents& out) {
+    auto inside = x11_.rootGeometry(window);
+    auto frame = x11_.outerGeometry(x11_.topLevel(window));
+    if (!inside || !frame) return false;
+    out = {inside->left - frame->left, inside->top - frame->top, frame->right - inside->right,
+           frame->bottom - inside->bottom};
+    return true;
+}
+
 bool FrameExtentsCache::learnFrom(xcb_window_t window, xcb_window_t wm) {
     FrameExtents seen;
-    if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen))
+    if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
+        !fromFrameWindow(window, seen))
         return false;
     if (known_ && seen == extents_) return false;
     known_ = true;
@@ -40,8 +50,12 @@ bool FrameExtentsCache::learnBareFrom(xcb_window_t window, xcb_window_t wm) {
     auto top = x11_.topLevelGeometry(window);
     auto own = x11_.rootGeometry(window);
     if (!top || !own) return false;
-    if (*top == *own ||
-        !fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen))
+    // A border of the window's own is shaped away with the rest of what is
+    // not painted: only a frame window of the manager's counts.
+    if (*top == *own)
+        seen = {};
+    else if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
+             !fromFrameWindow(window, seen))
         seen = {};
     FrameExtents before = bare(wm);
     bareWm_ = wm;

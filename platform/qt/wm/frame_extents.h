@@ -1,7 +1,10 @@
 // The frame the window manager draws around a decorated window, from
 // _NET_FRAME_EXTENTS: asked for ahead of time with _NET_REQUEST_FRAME_EXTENTS
 // on a window that is never shown, and corrected from our first framed
-// window (some managers answer only once a window is mapped). A bare
+// window (some managers answer only once a window is mapped; the ones
+// that never tell, i3 and twm, are read from the frame window they put
+// the window in, its X border included, and bspwm, which draws its frame
+// as an X border of the window itself, from that border). A bare
 // window has no frame unless the manager frames it all the same (fvwm's
 // default configuration ignores the hints): then that frame is learnt from
 // it. Without a window manager no window has a frame.
@@ -35,6 +38,9 @@ public:
 
 private:
     FrameExtents probe();
+    // The frame around `window` as its top-level window (the manager's
+    // frame, or the window itself) shows it, X borders included.
+    bool fromFrameWindow(xcb_window_t window, FrameExtents& out);
     static bool fromProperty(const std::vector<std::uint32_t>& values, FrameExtents& out);
 
     X11& x11_;

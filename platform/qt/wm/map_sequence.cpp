@@ -1,5 +1,6 @@
 #include "qt/wm/map_sequence.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,11 +17,20 @@ namespace {
 // window mapped again before the manager let go of it is then released
 // by the manager's late answer and stays on the screen without a frame.
 constexpr std::uint32_t kManagerAnswerMs = 3000;
+// A window the manager iconified is off the screen already, so our unmap
+// makes no event and only the synthetic UnmapNotify tells the manager;
+// some never answer it (enlightenment keeps the window in its frame, in
+// Iconic state). The small eyes do not wait for that longer than this: a
+// manager that handles the withdrawal at all has it before the map.
+constexpr std::uint32_t kIconifiedAnswerMs = 150;
 }  // namespace
 
-void MapSequence::withdrawn(std::uint32_t now) {
+void MapSequence::withdrawn(X11& x11, xcb_window_t window, std::uint32_t now) {
+    xcb_atom_t wmState = x11.atom("WM_STATE");
+    auto state = x11.property32(window, wmState, wmState);
+    bool iconified = !state.empty() && state[0] == 3;  // IconicState
     phase_ = Phase::Withdrawing;
-    until_ = now + kManagerAnswerMs;
+    until_ = now + (iconified ? kIconifiedAnswerMs : kManagerAnswerMs);
 }
 
 bool MapSequence::withdrawing(X11& x11, xcb_window_t window, std::uint32_t now) {
@@ -28,6 +38,12 @@ bool MapSequence::withdrawing(X11& x11, xcb_window_t window, std::uint32_t now) 
     xcb_atom_t wmState = x11.atom("WM_STATE");
     auto state = x11.property32(window, wmState, wmState);
     bool released = state.empty() || state[0] == 0;  // WithdrawnState
+    // fluxbox lets go of an iconified window without a word in WM_STATE:
+    // the window leaves the manager's list of clients.
+    if (!released) {
+        auto clients = x11.property32(x11.root(), x11.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        released = !clients.empty() && std::find(clients.begin(), clients.end(), window) == clients.end();
+    }
     if (released || clock::due(now, until_)) {
         phase_ = Phase::Idle;
         return false;
@@ -44,7 +60,10 @@ bool MapSequence::framing(X11& x11, xcb_window_t window, std::uint32_t now) {
     if (phase_ != Phase::Framing) return false;
     xcb_connection_t* c = x11.connection();
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    bool framed = tree && tree->parent != x11.root();
+    // A manager that frames nothing of its own (bspwm draws an X border on
+    // the window itself) maps the window where it is: on the screen, the
+    // window is taken in, framed or not.
+    bool framed = tree && (tree->parent != x11.root() || x11.viewable(window));
     if (framed || clock::due(now, until_)) {
         phase_ = Phase::Idle;
         return false;

@@ -7,9 +7,9 @@
 //   iconified window mapped (mutter) ignores a second map; re-framing a
 //   mapped window in place leaves mutter showing a stale picture.
 // - A framed window is mapped without a bounding shape, and its shape and
-//   pixels are given only once the manager has framed it (reparented it):
-//   some managers leave a window that is already shaped when they take it
-//   in undecorated (icewm, xfwm4).
+//   pixels are given only once the manager has framed it (reparented it),
+//   or mapped it unframed (bspwm): some managers leave a window that is
+//   already shaped when they take it in undecorated (icewm, xfwm4).
 // Each wait has a deadline, for a manager that never answers.
 #pragma once
 
@@ -24,15 +24,18 @@ namespace plat::qt {
 
 class MapSequence {
 public:
-    // The window was shown under a manager and has just been withdrawn.
-    void withdrawn(std::uint32_t now);
+    // The window was shown under a manager and has just been withdrawn
+    // (its WM_STATE asked of the server: whether the manager had iconified it).
+    void withdrawn(X11& x11, xcb_window_t window, std::uint32_t now);
     // Whether the window still waits for the manager to let go of it
-    // (WM_STATE neither gone nor Withdrawn, asked of the server).
+    // (WM_STATE neither gone nor Withdrawn, and the window still in the
+    // manager's _NET_CLIENT_LIST, asked of the server).
     bool withdrawing(X11& x11, xcb_window_t window, std::uint32_t now);
     // The window is mapped now; `awaitFrame` when a manager is to frame it.
     void mapping(bool awaitFrame, std::uint32_t now);
-    // Whether the window still waits for its frame (its parent asked of
-    // the server); false once framed, or when it waits for nothing.
+    // Whether the window still waits for its frame (its parent and map
+    // state asked of the server); false once framed or on the screen, or
+    // when it waits for nothing.
     bool framing(X11& x11, xcb_window_t window, std::uint32_t now);
     // The window is off the screen: nothing to wait for.
     void hidden() { phase_ = Phase::Idle; }

@@ -26,9 +26,18 @@ Rect outerOf(const Rect& client, const FrameExtents& f) {
 void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t now) {
     if (client_ && *client_ == client) return;
     placedAgain_ = false;
-    w.setGeometry(toLogical(client));
     client_ = client;
+    ask(w);
     settle_.set(now + kSettleMs);
+}
+
+void WmReconciliation::ask(NativeWindow& w) {
+    // X places a window by the outer corner of its border; the client area
+    // lies inside it. A manager that shifts what it is asked is asked less
+    // its shift.
+    Rect r = *client_;
+    int dx = border_ + shift_.x, dy = border_ + shift_.y;
+    w.setGeometry(toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}));
 }
 
 void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
@@ -40,6 +49,8 @@ void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uin
 void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     if (!wm) return;
     placedAgain_ = false;
+    shiftLearnt_ = false;
+    justMapped_ = true;
     if (remapped_ == Remapped::No) return;
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
@@ -75,6 +86,7 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     if (!client) return Followup::None;
     std::uint32_t t = d.clock();
     WindowView v = user::view(hwnd);
+    if (followBorder(d, w, t)) return Followup::ReapplyModel;
     Reading r = read(d, w, v, *client);
 
     // A window the manager has not yet taken in (not in NormalState, or not
@@ -92,6 +104,19 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
     if (step == Step::Next) tellPlace(d, hwnd, v, r, t);
     return step == Step::DoneReapply ? Followup::ReapplyModel : Followup::None;
+}
+
+bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t) {
+    // A border the manager gave the window (bspwm's frame) moves its client
+    // area: the window is placed anew, and shaped with its border.
+    int border = d.x11().borderWidth(w.xid()).value_or(0);
+    if (border == border_) return false;
+    border_ = border;
+    if (client_) {
+        ask(w);
+        settle_.set(t + kSettleMs);
+    }
+    return true;
 }
 
 WmReconciliation::Reading WmReconciliation::read(Desktop& d, NativeWindow& w, const WindowView& v,
@@ -165,16 +190,27 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const 
     if (!settle_.pending()) return Step::Next;
     bool met = client_ && r.client == *client_;
     // A state the window manager gave while our move is on its way is
-    // told at once: the next paint would otherwise undo an iconify.
-    if (!met && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
+    // told at once: the next paint would otherwise undo an iconify. Just
+    // mapped, the window may be where it was asked and still be moved a
+    // moment later (bspwm maps a floating window there, then centres it
+    // now and then): the whole wait is waited.
+    if ((!met || justMapped_) && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
     settle_.clear();
+    justMapped_ = false;
     // A manager may put a window elsewhere than asked as it takes it in
     // (fvwm puts a client with static gravity lower): asked once more,
     // from where it really is, before its place is taken as the user's.
-    if (!met && client_ && !placedAgain_ && r.client.size() == client_->size() && v.state == ShowState::Normal &&
-        r.viewable) {
+    // Put elsewhere again, the manager shifts what it is asked (Window
+    // Maker by its frame's border): it is asked less that shift from now on.
+    if (!met && client_ && r.client.size() == client_->size() && v.state == ShowState::Normal && r.viewable &&
+        (!placedAgain_ || !shiftLearnt_)) {
+        if (placedAgain_) {
+            shiftLearnt_ = true;
+            shift_.x += r.client.left - client_->left;
+            shift_.y += r.client.top - client_->top;
+        }
         placedAgain_ = true;
-        w.setGeometry(toLogical(*client_));
+        ask(w);
         settle_.set(t + kSettleMs);
         return Step::Done;
     }

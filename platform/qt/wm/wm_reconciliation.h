@@ -29,7 +29,8 @@ public:
     class Desktop {
     public:
         virtual X11& x11() = 0;
-        // The window manager's check window as last looked at, 0 when none runs.
+        // The window manager's check window as last looked at (the root
+        // window for a manager without one), 0 when none runs.
         virtual xcb_window_t wmWindow() = 0;
         virtual FrameExtentsCache& frames() = 0;
         // The frame the window manager puts around the window, now.
@@ -50,6 +51,8 @@ public:
     // Moves and sizes the window's client area, unless that is what was
     // last asked or reported; answers are stale for a while.
     void place(NativeWindow& w, const Rect& client, std::uint32_t now);
+    // The window's X border, as the manager set it (bspwm's frame).
+    int border() const { return border_; }
     // Whether a client rectangle was ever asked for or reported.
     bool placed() const { return client_.has_value(); }
     // Asks for a state of the window; answers are stale for a while.
@@ -112,9 +115,18 @@ private:
                        std::uint32_t t);
     void tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t);
 
+    // Asks the window manager for the client rectangle `client_`.
+    void ask(NativeWindow& w);
+    // Follows the X border the manager gave the window; true when it changed.
+    bool followBorder(Desktop& d, NativeWindow& w, std::uint32_t t);
+
     std::optional<Rect> client_;  // the client rectangle last asked for or reported
     clock::Deadline settle_;             // answers to the last place before this may be stale
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
+    bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
+    bool justMapped_ = false;     // the first wait for answers since the map is not over
+    Point shift_;                 // how far the manager moves what it is asked
+    int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;
     Qt::WindowState askedState_ = Qt::WindowNoState;
     clock::Deadline stateSettle_;  // answers to the last state asked before this may be stale

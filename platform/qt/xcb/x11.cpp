@@ -81,6 +81,19 @@ std::optional<Rect> X11::rootGeometry(xcb_window_t window) {
     return Rect::fromSize({o->dst_x, o->dst_y}, {g->width, g->height});
 }
 
+std::optional<int> X11::borderWidth(xcb_window_t window) {
+    auto g = ownReply(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr));
+    if (!g) return std::nullopt;
+    return g->border_width;
+}
+
+std::optional<Rect> X11::outerGeometry(xcb_window_t window) {
+    auto border = borderWidth(window);
+    auto inside = rootGeometry(window);
+    if (!border || !inside) return std::nullopt;
+    return Rect{inside->left - *border, inside->top - *border, inside->right + *border, inside->bottom + *border};
+}
+
 xcb_window_t X11::topLevel(xcb_window_t window) {
     for (int depth = 0; depth < 8; ++depth) {
         auto tree = ownReply(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr));
@@ -105,6 +118,11 @@ xcb_window_t X11::windowManager() {
     // that no longer points to itself.
     auto onChild = property32(onRoot[0], check, XCB_ATOM_WINDOW);
     return (!onChild.empty() && onChild[0] == onRoot[0]) ? onRoot[0] : 0;
+}
+
+bool X11::redirected() {
+    auto r = ownReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr));
+    return r && (r->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
 }
 
 }  // namespace plat::qt

@@ -37,6 +37,13 @@ public:
     // it is gone.
     std::optional<Rect> rootGeometry(xcb_window_t window);
 
+    // The window's X border width (a manager may give our window one: bspwm
+    // draws its frame so), or nothing if it is gone.
+    std::optional<int> borderWidth(xcb_window_t window);
+    // The window's outer rectangle on the root window: its area with its X
+    // border around it.
+    std::optional<Rect> outerGeometry(xcb_window_t window);
+
     // The root window's child that holds the window (the window manager's
     // frame, or the window itself), and where it is on the root window.
     xcb_window_t topLevel(xcb_window_t window);
@@ -47,6 +54,9 @@ public:
 
     // The window manager's check window, or 0 when no EWMH window manager runs.
     xcb_window_t windowManager();
+    // Whether some client redirects the root window's children (a window
+    // manager runs, EWMH or not: twm announces nothing).
+    bool redirected();
 
     void flush() { xcb_flush(conn_); }
 
