@@ -72,7 +72,8 @@ bool compositing(const std::string& display) {
 }
 
 // Closes the box titled `title` once it has come, as its user does: the
-// box has the focus, and Return presses its OK button (enlightenment's own
+// box has the focus (given it, as a click would, if the manager did not),
+// and Return presses its OK button (enlightenment's own
 // boxes heed neither _NET_CLOSE_WINDOW nor WM_DELETE_WINDOW). Whether it
 // came and went before `end`.
 bool closeNotice(const std::string& display, const std::string& title, std::chrono::steady_clock::time_point end) {
@@ -89,7 +90,13 @@ bool closeNotice(const std::string& display, const std::string& title, std::chro
     while (left().count() > 0) {
         auto boxes = x.windowsNamed(title);
         if (boxes.empty() || !x.viewable(boxes.front())) return true;
-        if (XProbe::waitFor([&] { return x.focus() == boxes.front(); }, std::min(left(), 1000ms))) x.key(kReturn);
+        if (!XProbe::waitFor([&] { return x.focus() == boxes.front(); }, std::min(left(), 1000ms))) {
+            // Given the focus as a click on it would.
+            xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_PARENT, boxes.front(), XCB_CURRENT_TIME);
+            x.sync();
+            continue;
+        }
+        x.key(kReturn);
         if (XProbe::waitFor([&] { return !shown(); }, std::min(left(), 1000ms))) return true;
     }
     return false;
