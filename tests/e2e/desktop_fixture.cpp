@@ -74,6 +74,13 @@ xh::XRect DesktopTest::outerArea(xcb_window_t w) {
     xh::XRect c = clientArea(w);
     if (!session_->hasWindowManager()) return c;
     xcb_window_t top = x_->topLevelOf(w);
+    const xh::WindowManager* wm = xh::windowManagerNamed(session_->options().manager);
+    if (wm && wm->framesComposited) {
+        // It keeps the extents on a window it no longer frames, and frames
+        // exactly the windows that ask for it.
+        xh::Extents e = x_->asksForDecorations(w) ? x_->frameExtents(w).value_or(xh::Extents{}) : xh::Extents{};
+        return {c.x - e.left, c.y - e.top, c.width + e.left + e.right, c.height + e.top + e.bottom};
+    }
     if (top == w || x_->geometry(top) == c) {
         // No frame window of the manager's (or one of the window's own size,
         // whose extents metacity leaves after it took the frame away); a

@@ -125,8 +125,12 @@ protected:
     static constexpr auto kWait = std::chrono::seconds(20);
 
     // A title bar above the client area (a manager may leave a stale
-    // _NET_FRAME_EXTENTS on a window it no longer frames: mutter).
+    // _NET_FRAME_EXTENTS on a window it no longer frames: mutter), in the
+    // manager's frame window, or in the compositor's picture only around a
+    // window of the client's size (enlightenment: the outer rectangle).
     bool framed(xcb_window_t w) {
+        const xh::WindowManager* wm = xh::windowManagerNamed(GetParam());
+        if (wm && wm->framesComposited) return outerArea(w).height > clientArea(w).height;
         auto top = x().geometry(x().topLevelOf(w));
         return top && top->height > clientArea(w).height;
     }

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "x_probe.h"
 #include "x_session.h"
 
 namespace xh {
@@ -69,6 +71,37 @@ bool compositing(const std::string& display) {
     return owned;
 }
 
+// Closes the box titled `title` once it has come, as its user does: the
+// box has the focus (given it, as a click would, if the manager did not),
+// and Return presses its OK button (enlightenment's own
+// boxes heed neither _NET_CLOSE_WINDOW nor WM_DELETE_WINDOW). Whether it
+// came and went before `end`.
+bool closeNotice(const std::string& display, const std::string& title, std::chrono::steady_clock::time_point end) {
+    constexpr std::uint32_t kReturn = 0xff0d;
+    XProbe x(display);
+    auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    };
+    auto shown = [&] {
+        auto boxes = x.windowsNamed(title);
+        return std::any_of(boxes.begin(), boxes.end(), [&](xcb_window_t w) { return x.viewable(w); });
+    };
+    if (!x.ok() || !XProbe::waitFor(shown, left())) return false;
+    while (left().count() > 0) {
+        auto boxes = x.windowsNamed(title);
+        if (boxes.empty() || !x.viewable(boxes.front())) return true;
+        if (!XProbe::waitFor([&] { return x.focus() == boxes.front(); }, std::min(left(), 1000ms))) {
+            // Given the focus as a click on it would.
+            xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_PARENT, boxes.front(), XCB_CURRENT_TIME);
+            x.sync();
+            continue;
+        }
+        x.key(kReturn);
+        if (XProbe::waitFor([&] { return !shown(); }, std::min(left(), 1000ms))) return true;
+    }
+    return false;
+}
+
 bool isCompositor(const std::vector<std::string>& command) {
     return command.front() == "picom" || command.front() == "xcompmgr";
 }
@@ -97,6 +130,44 @@ WindowManager tiling(std::string name, std::vector<std::vector<std::string>> com
 WindowManager windowMaker() {
     WindowManager wm = make("WindowMaker", {{"wmaker"}});
     wm.desktopPressGrabsServer = true;
+    return wm;
+}
+
+// The file in which enlightenment keeps the name of the user's profile:
+// an Eet file of one uncompressed entry, "config", whose data is the name.
+std::string enlightenmentProfileFile(const std::string& profile) {
+    std::string file;
+    auto word = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>((v >> shift) & 0xff);
+    };
+    const std::string key("config\0", 7);
+    const std::uint32_t keyAt = 3 * 4 + 6 * 4, dataAt = 0x30;
+    word(0x1ee70f42);  // the magic
+    word(1);           // entries
+    word(0);           // no dictionary
+    word(dataAt);
+    word(static_cast<std::uint32_t>(profile.size()));  // stored size
+    word(static_cast<std::uint32_t>(profile.size()));  // size
+    word(keyAt);
+    word(static_cast<std::uint32_t>(key.size()));
+    word(0);  // neither compressed nor ciphered
+    file += key;
+    file.resize(dataAt, '\0');
+    return file + profile;
+}
+
+// enlightenment's first start runs a wizard that waits for the user's
+// clicks; one who takes its defaults all through is left with the system's
+// standard profile: profile.cfg naming it, and the profile's files copied
+// into the home. On a machine with ACPI and no acpid it says so in a box at
+// every start, which its user closes.
+WindowManager enlightenment() {
+    WindowManager wm = make("Enlightenment", {{"dbus-run-session", "enlightenment_start"}}, true);
+    wm.homeFiles = {{".e/e/config/profile.cfg", enlightenmentProfileFile("standard")}};
+    wm.homeCopies = {{".e/e/config/standard", "/usr/share/enlightenment/data/config/standard"}};
+    wm.framesComposited = true;
+    if (std::filesystem::exists("/proc/acpi") && !std::filesystem::exists("/var/run/acpid.socket"))
+        wm.startupNotices = {"ACPI Error"};
     return wm;
 }
 
@@ -132,6 +203,7 @@ const std::vector<WindowManager>& windowManagers() {
         tiling("Bspwm", {{"bspwm"}}, {{".config/bspwm/bspwmrc", "/usr/share/doc/bspwm/examples/bspwmrc"}}),
         twm(),
         windowMaker(),
+        enlightenment(),
     };
     return all;
 }
@@ -179,12 +251,14 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
     for (const auto& [path, contents] : wm.homeFiles) {
         std::filesystem::path file = std::filesystem::path(home) / path;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << contents;
+        std::ofstream(file, std::ios::binary) << contents;
     }
     for (const auto& [path, source] : wm.homeCopies) {
         std::filesystem::path file = std::filesystem::path(home) / path;
         std::filesystem::create_directories(file.parent_path());
-        std::filesystem::copy_file(source, file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(source, file,
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
     }
     // Only this home: nothing of the user's desktop session.
     Environment env = {{"DISPLAY", display},
@@ -226,6 +300,13 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
         }
         if (!up) {
             error_ = wm.name + ": " + command.front() + " did not start (scripts/deps installs it)\n" + logs();
+            return;
+        }
+    }
+    auto end = std::chrono::steady_clock::now() + kStartTimeout;
+    for (const auto& title : wm.startupNotices) {
+        if (!closeNotice(display, title, end)) {
+            error_ = wm.name + ": its box \"" + title + "\" did not come up at the start, or would not close\n" + logs();
             return;
         }
     }

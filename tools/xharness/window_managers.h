@@ -26,8 +26,9 @@ struct WindowManager {
     // Files written into the manager's home before it starts (path in the
     // home, contents).
     std::vector<std::pair<std::string, std::string>> homeFiles;
-    // Files of the system copied into the manager's home, modes kept, as
-    // its users do on their first start (path in the home, the system's file).
+    // Files and folders of the system copied into the manager's home, modes
+    // kept, as its users do on their first start (path in the home, the
+    // system's file or folder).
     std::vector<std::pair<std::string, std::string>> homeCopies;
     // Whether it announces itself (_NET_SUPPORTING_WM_CHECK); twm does not,
     // and is ready once it redirects the root window's children.
@@ -40,6 +41,14 @@ struct WindowManager {
     // Whether a press held on the desktop freezes the screen: Window Maker
     // grabs the X server for its selection rectangle, so nobody draws.
     bool desktopPressGrabsServer = false;
+    // Whether its compositor draws the frames, around a window of the
+    // client's own size (enlightenment): the frame is then told only by
+    // _NET_FRAME_EXTENTS, which it leaves on a window it no longer frames.
+    bool framesComposited = false;
+    // The titles of the boxes the manager puts up at its start on this
+    // machine, which its user closes before anything else: the desktop is
+    // ready once each has come and been closed.
+    std::vector<std::string> startupNotices;
 
     bool none() const { return commands.empty(); }
 };
@@ -49,7 +58,7 @@ inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name;
 
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
 // without its compositor), icewm, fluxbox, fvwm, marco, metacity, i3,
-// bspwm, twm and Window Maker.
+// bspwm, twm, Window Maker and enlightenment.
 const std::vector<WindowManager>& windowManagers();
 // The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);

@@ -124,6 +124,9 @@ public:
     std::string name(xcb_window_t w);
     std::vector<std::string> netWmState(xcb_window_t w);
     std::optional<Extents> frameExtents(xcb_window_t w);
+    // Whether the window asks for the manager's decorations (no Motif hints
+    // saying otherwise).
+    bool asksForDecorations(xcb_window_t w);
     // Number of rectangles of the window's bounding shape; nothing when the
     // window has no shape of its own.
     std::optional<int> shapeRectangles(xcb_window_t w);

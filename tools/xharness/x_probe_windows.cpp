@@ -99,6 +99,13 @@ std::vector<std::string> XProbe::netWmState(xcb_window_t w) {
     return names;
 }
 
+bool XProbe::asksForDecorations(xcb_window_t w) {
+    xcb_atom_t motif = atom("_MOTIF_WM_HINTS");
+    auto v = property32(w, motif, motif);
+    constexpr std::uint32_t kDecorationsGiven = 2;
+    return v.size() < 3 || !(v[0] & kDecorationsGiven) || v[2] != 0;
+}
+
 std::optional<Extents> XProbe::frameExtents(xcb_window_t w) {
     auto v = property32(w, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
     if (v.size() < 4) return std::nullopt;
