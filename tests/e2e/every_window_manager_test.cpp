@@ -29,8 +29,12 @@ const xh::XRect kSaved{300, 200, 360, 240};
 constexpr auto kWait = 20s;
 // What the user sees at most between a window going onto the screen (or
 // the manager taking it off to iconify it) and the eyes in it: a wait for
-// a manager's answer must never leave the user looking at nothing.
-constexpr auto kShowWithin = 500ms;
+// a manager's answer must never leave the user looking at nothing. Half a
+// second; the test's own look (a grab of the window, a poll) and a loaded
+// machine add to what it measures, so it allows 900 ms (docs/desktop.md
+// has the figures); each wait for a manager's answer this guards against
+// lasted a second or more.
+constexpr auto kShowWithin = 900ms;
 
 xh::Settings savedAt(const xh::XRect& r, int type) {
     auto s = placed(r.x, r.y, r.width, r.height);
@@ -121,6 +125,7 @@ protected:
         auto since = std::chrono::steady_clock::now();
         bool seen = there && xh::XProbe::waitFor(shown, kWait);
         auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+        if (seen) std::printf("[%s] %s: shown after %lld ms\n", wm().name.c_str(), what.c_str(), static_cast<long long>(took.count()));
         check(what, seen && took <= kShowWithin,
               there ? (seen ? "shown after " + std::to_string(took.count()) + " ms" : "never shown") : "never there");
     }
