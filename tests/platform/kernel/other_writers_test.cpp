@@ -24,6 +24,7 @@
 #include "kernel/atomic_file.h"
 #include "kernel/exit_signals.h"
 #include "kernel/profile_cache.h"
+#include "deferred_writes.h"
 #include "temp_dir.h"
 #include "windows.h"
 
@@ -35,20 +36,9 @@ using plat::kernel::LockWait;
 using plat::kernel::ReadResult;
 using plat::kernel::UpdateResult;
 
-std::uint32_t g_now = 5000;
-std::uint32_t testClock() { return g_now; }
-
-// Writes are deferred on the test's clock while it lives.
-class Deferred {
-public:
-    Deferred() {
-        g_now = 5000;
-        plat::kernel::deferProfileWrites(testClock);
-    }
-    ~Deferred() { plat::kernel::deferProfileWrites(nullptr); }
-    Deferred(const Deferred&) = delete;
-    Deferred& operator=(const Deferred&) = delete;
-};
+using kernel_test::Deferred;
+using kernel_test::g_now;
+using kernel_test::testClock;
 
 std::string temporaryOf(const TempDir& dir, const std::string& name) { return dir.file("." + name + ".tmp"); }
 

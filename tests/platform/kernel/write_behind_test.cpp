@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "deferred_writes.h"
 #include "temp_dir.h"
 #include "windows.h"
 
@@ -17,20 +18,8 @@ namespace {
 
 using plat::kernel::kProfileFlushDelayMs;
 
-std::uint32_t g_now = 5000;
-std::uint32_t testClock() { return g_now; }
-
-// Writes are deferred on the test's clock while it lives.
-class Deferred {
-public:
-    Deferred() {
-        g_now = 5000;
-        plat::kernel::deferProfileWrites(testClock);
-    }
-    ~Deferred() { plat::kernel::deferProfileWrites(nullptr); }
-    Deferred(const Deferred&) = delete;
-    Deferred& operator=(const Deferred&) = delete;
-};
+using kernel_test::Deferred;
+using kernel_test::g_now;
 
 TEST(WriteBehind, WritesAreSeenAtOnceAndLandTogetherAtMostOnceADelay) {
     TempDir dir;
