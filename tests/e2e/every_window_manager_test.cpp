@@ -5,6 +5,8 @@
 // ("[manager] check: ok" or "FAILED"), and a failing one leaves a screenshot.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>

@@ -4,8 +4,10 @@
 // shows them.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "desktop_fixture.h"
 

@@ -4,7 +4,11 @@
 
 #include <xcb/shape.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "xcb_reply.h"
 
