@@ -76,10 +76,14 @@ protected:
         return true;
     }
 
-    // Ravireda's eyes in the middle of the screen, left of the native window.
-    xh::RaviredaRun& startRavireda() {
-        xh::writeSettings(dirs_.settingsFile(),
-                          {{"XPOS", "480"}, {"YPOS", "300"}, {"WIDTH", "300"}, {"HEIGHT", "220"}});
+    // Ravireda's eyes, 300 x 220, at `at` (framed unless told): by default
+    // in the middle of the screen, left of the native window.
+    xh::RaviredaRun& startRavireda(xh::XPoint at = {480, 300}, bool framed = true) {
+        xh::writeSettings(dirs_.settingsFile(), {{"XPOS", std::to_string(at.x)},
+                                                 {"YPOS", std::to_string(at.y)},
+                                                 {"WIDTH", "300"},
+                                                 {"HEIGHT", "220"},
+                                                 {"TYPE", framed ? "0" : "2"}});
         xh::Environment env = session_->environment();
         for (const char* own : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"}) env.erase(own);
         runs_.push_back(std::make_unique<xh::RaviredaRun>(RAVIREDA_BINARY, session_->display(), session_->dir(),
@@ -282,6 +286,59 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
                          ::testing::Values(xh::Compositor::KWin, xh::Compositor::GnomeShell),
                          [](const ::testing::TestParamInfo<xh::Compositor>& info) {
                              return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
+                         });
+
+// A click in a see-through part of the eyes over the native window: whether
+// it reaches that window is the compositor's, by whether it takes the X
+// window's shape (the eyes alone) for the input region of XWayland's
+// surface; the click is never the eyes'. Measured, by compositor, major
+// version and frame (docs/desktop.md has the table): KWin 5 keeps it from
+// the window beneath, framed or not, and mutter 43 from a frameless one.
+// (From a window mutter 43 frames it passes only now and then, its frame
+// taking the client's shape or not: no case here.)
+struct GapCase {
+    xh::Compositor compositor;
+    bool framed;
+};
+
+bool gapClicksPassBeneath(const GapCase& c, int majorVersion) {
+    if (c.compositor == xh::Compositor::KWin) return majorVersion >= 6;
+    return majorVersion >= 48;
+}
+
+class WaylandGapTest : public WaylandDesktopTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(WaylandGapTest, AClickInASeeThroughGapGoesWhereTheCompositorSendsIt) {
+    const GapCase& gc = GetParam();
+    if (gc.compositor == xh::Compositor::KWin) START_DESKTOP(gc.compositor);
+    else START_DESKTOP(gc.compositor, {RAVI_SHELL_TEST_EXTENSION});
+    // Wholly over the native window (780,40, 460 x 300).
+    auto& run = startRavireda({820, 70}, gc.framed);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    // The client's bottom-left corner, outside the left eye.
+    xh::XPoint gap{c.x + 6, c.bottom() - 7};
+    ASSERT_TRUE(pointer().moveTo(gap));
+    session().nativeWindowPressed(1);
+    pointer().click(1);
+    int version = session().majorVersion();
+    std::string what = session().name() + " " + std::to_string(version) + (gc.framed ? ", framed" : ", frameless");
+    if (gapClicksPassBeneath(gc, version))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return session().nativeWindowPressed(1); }, 5s))
+            << what << ": the click in the gap did not reach the native window";
+    else
+        EXPECT_TRUE(xh::XProbe::holdsFor([&] { return !session().nativeWindowPressed(1); }, 1500ms))
+            << what << ": the click in the gap reached the native window";
+    EXPECT_TRUE(run.process().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
+                         ::testing::Values(GapCase{xh::Compositor::KWin, true}, GapCase{xh::Compositor::KWin, false},
+                                           GapCase{xh::Compositor::GnomeShell, false}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) {
+                             return std::string(info.param.compositor == xh::Compositor::KWin ? "KWin" : "GnomeShell") +
+                                    (info.param.framed ? "Framed" : "Frameless");
                          });
 
 // ---- GNOME -------------------------------------------------------------------------
