@@ -293,9 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
 // window's shape (the eyes alone) for the input region of XWayland's
 // surface; the click is never the eyes'. Measured, by compositor, major
 // version and frame (docs/desktop.md has the table): KWin 5 keeps it from
-// the window beneath, framed or not, and mutter 43 from a frameless one.
-// (From a window mutter 43 frames it passes only now and then, its frame
-// taking the client's shape or not: no case here.)
+// the window beneath, framed or not, and mutter 43 from a frameless one;
+// KWin 6 passes it on, framed or not, and mutter 48 from a frameless one.
+// (From a window mutter frames, 48 keeps it and 43 passes it only now and
+// then: no case.)
 struct GapCase {
     xh::Compositor compositor;
     bool framed;
@@ -303,7 +304,7 @@ struct GapCase {
 
 bool gapClicksPassBeneath(const GapCase& c, int majorVersion) {
     if (c.compositor == xh::Compositor::KWin) return majorVersion >= 6;
-    return majorVersion >= 48;
+    return !c.framed && majorVersion >= 48;
 }
 
 class WaylandGapTest : public WaylandDesktopTest, public ::testing::WithParamInterface<GapCase> {};
