@@ -252,30 +252,17 @@ protected:
 
     // The wink, with the button held on the desktop (a manager may open a
     // menu of its own there and hold the pointer, as twm does), then open
-    // again. Each look compares the two eyes of one picture: the right one
-    // open (a twentieth of the window or more, as eyesShown), the left one
-    // closed beside it, or as open as it. A picture taken once before the
-    // press is no measure: the window may still be settling (a manager's
-    // late move, a repaint under way), and a loaded machine keeps it so
-    // for longer.
+    // again; each look compares the two eyes of one picture.
     void winkOnTheDesktop(xcb_window_t w) {
-        auto eyes = [&](auto&& test) {
-            return xh::XProbe::waitFor(
-                [&] {
-                    xh::Pixels px = grabClient(w);
-                    if (px.width <= 0) return false;
-                    const int left = xh::readEye(px, 0).eyeball, right = xh::readEye(px, 1).eyeball;
-                    return right > px.width * px.height / 20 && test(left, right);
-                },
-                kWait);
+        auto shows = [&](bool (*look)(const xh::Pixels&)) {
+            return xh::XProbe::waitFor([&] { return look(grabClient(w)); }, kWait);
         };
         x().moveTo({1100, 700});
-        check("both eyes open before the press", eyes([](int left, int right) { return left > right * 8 / 10; }));
+        check("both eyes open before the press", shows(xh::bothEyesOpen));
         x().press(1);
-        check("the left eye winks while the button is held on the desktop",
-              eyes([](int left, int right) { return left < right / 20; }));
+        check("the left eye winks while the button is held on the desktop", shows(xh::leftEyeWinks));
         x().release(1);
-        check("and opens again when it is let go", eyes([](int left, int right) { return left > right * 8 / 10; }));
+        check("and opens again when it is let go", shows(xh::bothEyesOpen));
         if (!x().popups().empty()) {
             // The manager's menu stays: closed as its user would.
             x().key(kKeyEscape);

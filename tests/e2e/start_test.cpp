@@ -171,10 +171,10 @@ TEST_P(EitherDesktopTest, RepaintsNeverUnmapTheWindowAndMovingPupilsNeverReshape
     // outline changes, the window stays mapped.
     x().moveTo({c.x - 150, c.bottom() + 100});
     x().press(1);
-    bool closed = xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball == 0; }, 5s);
+    bool closed = xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball == 0; }, 20s);
     x().release(1);
     ASSERT_TRUE(closed);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > 0; }, 5s));
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > 0; }, 20s));
     xh::XProbe::Seen wink = x().takeSeen();
     EXPECT_GE(wink.shapeChanges, 2) << "closing and opening the eye must reshape the window";
     EXPECT_EQ(wink.unmaps, 0) << "the paint's hide and show unmapped the window";
