@@ -39,7 +39,7 @@ TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) 
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect normal = clientArea(w);
-    auto before = settings();
+    auto before = settingsAfterTheStart();
 
     x().requestIconify(w);
     // The small window appears and settles at its place on the desktop.
