@@ -134,8 +134,6 @@ void deferProfileWrites(std::uint32_t (*clock)()) {
     c.clock = clock;
 }
 
-bool profileWritesDeferred() { return cache().clock != nullptr; }
-
 bool writeProfile(const std::string& path, const ProfileEdit& edit) {
     std::optional<std::string> target = resolveWriteTarget(path);
     if (!target || !mayReplace(*target)) return false;

@@ -56,7 +56,6 @@ struct ProfileEdit {
 // finishes what waits (finishProfileWrites) and lets writes land at once
 // again; so does exit(), the end of the process.
 void deferProfileWrites(std::uint32_t (*clock)());
-bool profileWritesDeferred();
 
 // A write to the file at `path`. False when it can never land: the user may
 // not replace the file (mayReplace), or the path names no file (a
