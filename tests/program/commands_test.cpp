@@ -3,6 +3,11 @@
 // "Clear (&L)", the About box, and Exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {
