@@ -82,8 +82,6 @@ void deferProfileWrites(std::uint32_t (*clock)()) {
     c.clock = clock;
 }
 
-bool profileWritesDeferred() { return cache().clock != nullptr; }
-
 bool writeProfile(const std::string& path, const ProfileEdit& edit) {
     std::optional<std::string> target = resolveWriteTarget(path);
     Cache& c = cache();
