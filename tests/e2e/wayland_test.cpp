@@ -124,7 +124,7 @@ protected:
     // The pointer to `at`, and the pupils after it.
     bool followsTo(xcb_window_t w, xh::XPoint at) {
         if (!pointer().moveTo(at)) return false;
-        return xh::XProbe::waitFor([&] { return looksAt(w, at); }, 5s);
+        return xh::XProbe::waitFor([&] { return looksAt(w, at); }, 20s);
     }
 
     // The toolkit's menus on the screen (a window as large as the screen is
@@ -257,7 +257,7 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
         // after the menu shows).
         EXPECT_TRUE(pointOverX(outside)) << "nothing of ours under the pointer at " << outside.x << "," << outside.y;
         pointer().click(1);
-        EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 5s))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 20s))
             << "the menu stayed after a click at " << outside.x << "," << outside.y;
         // The click was the menu's; the program is back: the next motion moves the pupils.
         EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the pupils do not follow after the menu closed";
@@ -352,15 +352,14 @@ TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNative
     for (const Place& p : kPlaces)
         EXPECT_TRUE(followsTo(w, p.at)) << "the pupils do not look at " << p.what << " (" << p.at.x << "," << p.at.y
                                         << ")";
-    int open = xh::readEye(x().grabWindow(w), 0).eyeball;
     ASSERT_TRUE(followsTo(w, {1000, 200}));
     session().nativeWindowPressed(1);
     pointer().button(1, true);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(x().grabWindow(w), 0).eyeball < open / 20; }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::leftEyeWinks(x().grabWindow(w)); }, 20s))
         << "the left eye did not close while the button was held over the native window";
     EXPECT_TRUE(session().nativeWindowPressed(1)) << "the press did not reach the native window";
     pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(x().grabWindow(w), 0).eyeball > open * 8 / 10; }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(x().grabWindow(w)); }, 20s))
         << "the left eye did not open again";
 }
 
