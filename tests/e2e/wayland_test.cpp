@@ -318,6 +318,16 @@ TEST_P(WaylandGapTest, AClickInASeeThroughGapGoesWhereTheCompositorSendsIt) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    // The eyes painted are not yet the eyes on the compositor's screen: a
+    // click there before it has the window goes to the native window
+    // whatever the case. It has it once the pointer over the left eye
+    // leaves the native window.
+    xh::XPoint eye{c.x + c.width / 4, c.y + c.height / 2};
+    int wiggle = 0;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        pointer().moveTo({eye.x + (++wiggle % 2), eye.y});
+        return !session().nativeWindowHasPointer();
+    }, 10s)) << "the compositor does not show the eyes over the native window";
     // The client's bottom-left corner, outside the left eye.
     xh::XPoint gap{c.x + 6, c.bottom() - 7};
     ASSERT_TRUE(pointer().moveTo(gap));
