@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -182,9 +183,17 @@ TEST_F(WineProgramTest, ASecondCopyIsRefusedWithItsMessageAndEndsWithZero) {
     EXPECT_TRUE(second.running()) << "the second copy ended before its message was answered";
     ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().focus() == box || x().focus() == x().topLevelOf(box); }))
         << "the message box did not take the keyboard";
-    x().key(kKeyReturn);
-    auto code = second.wait(30s);
-    ASSERT_TRUE(code) << "the second copy did not end after its message box";
+    // Wine may hand the box the X focus before the box takes keys: a
+    // Return that left the box standing is pressed again, as a user would.
+    std::optional<int> code;
+    ASSERT_TRUE(xh::XProbe::waitFor(
+        [&] {
+            if (x().viewable(box)) x().key(kKeyReturn);
+            code = second.wait(5s);
+            return code.has_value();
+        },
+        60s))
+        << "the second copy did not end after its message box";
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(x().viewable(first)) << "the first copy's window went away";
 }
