@@ -7,7 +7,10 @@ class TestTools {
         // org.gnome.Shell.Eval, for looking at a test's desktop by hand.
         global.context.unsafe_mode = true;
         this._startup = Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
-        Main.overview.hide();
+        // Not while the shell is starting: a hide then cuts the overview's
+        // start-up animation short, whose end completes the start, and the
+        // cover that keeps input from the windows until then stays.
+        if (!Main.layoutManager._startingUp) Main.overview.hide();
         // Once mapped: mutter places a new window itself before that.
         this._mapped = global.window_manager.connect('map', (wm, actor) => {
             if (actor.meta_window.get_wm_class() === 'ravireda-native')
