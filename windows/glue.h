@@ -42,6 +42,12 @@ INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC p
 // only over the program's own windows: 0xFF80 while it is down, with the
 // toggle bit of the program's own key state.
 SHORT getKeyState(int virtualKey);
+// A button release may have gone where Wine does not hear it (a menu or a
+// dialog ended, or the window changed under the pointer, while a button
+// was down): the buttons read as up until the next press or release heard.
+void buttonReleaseMayBeLost();
+// A press or release was heard (by the idle loop's mouse hook).
+void mouseButtonHeard();
 
 // ---- The idle loop (idle_wait.cpp) ----
 // PeekMessage that, having found the queue empty, waits the next time it
