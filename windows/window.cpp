@@ -72,7 +72,14 @@ void activateOnPress(HWND hwnd, UINT message) {
 LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE && layered(hwnd)) makeSeeThrough(hwnd);  // before the window can first be shown
     if (message == WM_ERASEBKGND && layered(hwnd)) eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
-    if (message == WM_SIZE) ++sizeMessages;
+    if (message == WM_SIZE) {
+        ++sizeMessages;
+        if (wParam == SIZE_MINIMIZED && layered(hwnd))
+            lParam = minimizedClientSize();
+        else
+            minimizedIconRestored(hwnd);
+    }
+    if (minimizedIconMessage(hwnd, message, wParam)) return 0;
     if (moveAfterRelease(hwnd, message, wParam)) return 0;
     activateOnPress(hwnd, message);
     // Activated before it was first shown (the program activates its window

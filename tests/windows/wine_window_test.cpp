@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -531,6 +532,102 @@ TEST_P(WineWindowTest, APlaceGivenAcrossOrDownOnlyIsOnTheScreen) {
         }, 60s)) << c.given << ": no eyes at " << x0 << "," << y0;
         ASSERT_TRUE(exitFromTheMenu()) << c.given << ": Exit did not end the program";
     }
+}
+
+// The icon an X window carries (_NET_WM_ICON, the first picture Wine put
+// there): width, height, then the pixels as ARGB.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    bool operator==(const WindowIcon&) const = default;
+    // The pupils' pixels (the start colour, opaque) and their middle across.
+    int pupilPixels() const {
+        int n = 0;
+        for (std::uint32_t p : argb) n += p == (0xFF000000u | xh::kPupil);
+        return n;
+    }
+    double pupilsMiddleX() const {
+        double sum = 0;
+        int n = 0;
+        for (int i = 0; i < static_cast<int>(argb.size()); ++i)
+            if (argb[i] == (0xFF000000u | xh::kPupil)) {
+                sum += i % width;
+                ++n;
+            }
+        return n ? sum / n : -1;
+    }
+};
+
+WindowIcon windowIcon(xh::XProbe& x, xcb_window_t w) {
+    WindowIcon icon;
+    xcb_get_property_cookie_t c =
+        xcb_get_property(x.connection(), 0, w, x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 16);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(x.connection(), c, nullptr);
+    if (!r) return icon;
+    const int n = xcb_get_property_value_length(r) / 4;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    if (n >= 2 && static_cast<long>(v[0]) * v[1] + 2 <= n) {
+        icon.width = static_cast<int>(v[0]);
+        icon.height = static_cast<int>(v[1]);
+        icon.argb.assign(v + 2, v + 2 + icon.width * icon.height);
+    }
+    std::free(r);
+    return icon;
+}
+
+class WineMinimizedTest : public WineDesktopTest {};
+
+TEST_F(WineMinimizedTest, TheTaskbarIconShowsTheEyesMovingAndStillWhileThePointerIs) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    writeSettings(window(400, 300, 200, 100, 3));  // minimized, frameless
+    startProgram();
+    xcb_window_t w = 0;
+    WindowIcon icon;
+    ASSERT_TRUE(xh::XProbe::waitFor(
+        [&] {
+            for (xcb_window_t c : x().windowsNamed("Ravireda")) {
+                WindowIcon i = windowIcon(x(), c);
+                if (i.pupilPixels() > 0) {
+                    w = c;
+                    icon = i;
+                }
+            }
+            return w != 0;
+        },
+        60s))
+        << "no window of the program's has an icon with the eyes";
+    EXPECT_FALSE(x().viewable(w)) << "the window is not minimized";
+    struct Look {
+        const char* where;
+        xh::XPoint pointer;
+    };
+    double lastMiddle = -1;
+    for (Look l : {Look{"far left", {5, 350}}, Look{"far right", {1015, 350}}}) {
+        x().moveTo(l.pointer);
+        WindowIcon before = icon;
+        ASSERT_TRUE(xh::XProbe::waitFor([&] {
+            icon = windowIcon(x(), w);
+            return icon.pupilPixels() > 0 && !(icon == before);
+        })) << "the icon's eyes do not look " << l.where;
+        // The pupils have moved on once the icon holds for a moment.
+        xh::XProbe::settles(
+            [&] {
+                WindowIcon now = windowIcon(x(), w);
+                bool same = now == icon;
+                icon = now;
+                return same;
+            },
+            600ms, 10s);
+        if (lastMiddle >= 0) {
+            EXPECT_GT(icon.pupilsMiddleX(), lastMiddle + 2) << "the pupils did not move right";
+        }
+        lastMiddle = icon.pupilsMiddleX();
+    }
+    // Still pointer, still icon.
+    EXPECT_TRUE(xh::XProbe::holdsFor([&] { return windowIcon(x(), w) == icon; }, 1500ms))
+        << "the icon changes while the pointer stands still";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, WineWindowTest, ::testing::ValuesIn(kDesks),
