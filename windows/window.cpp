@@ -80,6 +80,15 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             minimizedIconRestored(hwnd);
     }
     if (minimizedIconMessage(hwnd, message, wParam)) return 0;
+    // Moved onto a monitor of another DPI: the size the system suggests for
+    // it, so that the eyes keep their size on the screen (the program lays
+    // them out anew from the WM_SIZE this brings).
+    if (message == WM_DPICHANGED) {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     if (moveAfterRelease(hwnd, message, wParam)) return 0;
     activateOnPress(hwnd, message);
     // Activated before it was first shown (the program activates its window

@@ -14,7 +14,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -37,7 +39,7 @@ struct Desk {
 const Desk kDesks[] = {{"Openbox", false}, {"WineDesktop", true}};
 void PrintTo(const Desk& d, std::ostream* os) { *os << d.name; }
 
-constexpr int kDeskWidth = 800, kDeskHeight = 600;
+constexpr int kDeskWidth = 800, kDeskHeight = 600;  // a Wine desktop's size
 
 xh::Settings window(int x, int y, int w, int h, int type) {
     return {{"XPOS", std::to_string(x)},
@@ -629,6 +631,66 @@ TEST_F(WineMinimizedTest, TheTaskbarIconShowsTheEyesMovingAndStillWhileThePointe
     EXPECT_TRUE(xh::XProbe::holdsFor([&] { return windowIcon(x(), w) == icon; }, 1500ms))
         << "the icon changes while the pointer stands still";
 }
+
+// The prefix's screen DPI: Wine's LogPixels, wherever the prepared prefix
+// keeps it.
+bool setPrefixDpi(const std::string& prefix, int dpi) {
+    char value[32];
+    std::snprintf(value, sizeof value, "\"LogPixels\"=dword:%08x", dpi);
+    int changed = 0;
+    for (const char* file : {"/user.reg", "/system.reg"}) {
+        std::string text = readFile(prefix + file);
+        for (std::size_t at = text.find("\"LogPixels\"=dword:"); at != std::string::npos;
+             at = text.find("\"LogPixels\"=dword:", at + 1)) {
+            text.replace(at, std::strlen(value), value);
+            ++changed;
+        }
+        std::ofstream(prefix + file, std::ios::binary | std::ios::trunc) << text;
+    }
+    return changed > 0;
+}
+
+struct Dpi {
+    const char* name;
+    int dpi;
+};
+void PrintTo(const Dpi& d, std::ostream* os) { *os << d.name; }
+
+class WineDpiTest : public WineDesktopTest, public ::testing::WithParamInterface<Dpi> {};
+
+TEST_P(WineDpiTest, TheDefaultSizeScalesWithTheScreensDpi) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(setPrefixDpi(prefix(), GetParam().dpi)) << "no LogPixels in the prefix";
+    startProgram();  // no settings file: the default size
+    xcb_window_t w = waitForEyes();
+    ASSERT_NE(w, 0u);
+    auto outer = x().geometry(w);
+    ASSERT_TRUE(outer);
+    // Wine's smallest window width, the default size's side, is 116 at
+    // 96 DPI and grows with the DPI (with the caption's metrics, not quite
+    // in proportion).
+    const double inProportion = 116.0 * GetParam().dpi / 96;
+    std::printf("%d DPI: the default window is %dx%d\n", GetParam().dpi, outer->width, outer->height);
+    EXPECT_GE(outer->width, inProportion * 0.9) << "at " << GetParam().dpi << " DPI";
+    EXPECT_LE(outer->width, inProportion + 4) << "at " << GetParam().dpi << " DPI";
+    EXPECT_EQ(outer->height, outer->width);
+}
+
+// Wine 8 scales the metrics for every program alike; Windows stretches a
+// program that does not declare itself aware of each monitor's DPI.
+TEST(WindowsProgram, DeclaresItselfAwareOfEachMonitorsDpi) {
+    const std::string exe = readFile(RAVIREDA_EXE);
+    if (exe.empty()) GTEST_SKIP() << "no Windows program at " << RAVIREDA_EXE;
+    EXPECT_NE(exe.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2"),
+              std::string::npos)
+        << "no per-monitor DPI awareness in the program's manifest";
+    EXPECT_NE(exe.find(">true/pm</dpiAware>"), std::string::npos) << "no per-monitor DPI awareness for Windows 8.1";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, WineDpiTest, ::testing::Values(Dpi{"At100Percent", 96}, Dpi{"At150Percent", 144}, Dpi{"At200Percent", 192}),
+                         [](const ::testing::TestParamInfo<Dpi>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Desks, WineWindowTest, ::testing::ValuesIn(kDesks),
                          [](const ::testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
