@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <utility>
 
 #include "xharness/eye_reading.h"
 
@@ -195,7 +199,7 @@ std::optional<xh::XRect> WineDesktopTest::waitForWineDesktop() {
     std::optional<xh::XRect> found;
     xh::XProbe::waitFor(
         [&] {
-            // Wine 10 spells it with a capital D.
+            // Wine 8 titles it "eyes - Wine desktop", Wine 10 "eyes - Wine Desktop".
             for (const char* title : {"eyes - Wine desktop", "eyes - Wine Desktop"})
                 for (xcb_window_t w : x_->windowsNamed(title))
                     if (x_->viewable(w)) found = x_->geometry(w);
