@@ -92,14 +92,21 @@ protected:
                 startWineProgram({RAVIREDA_EXE}, kDeskWidth, kDeskHeight);
             }
             const bool maximized = s.count("TYPE") && (std::stoi(s.at("TYPE")) & 4);
-            if (maximized || !s.count("XPOS") || !s.count("YPOS"))
-                wineOuter_ = *desktop_;
-            else
-                wineOuter_ = xh::XRect{desktop_->x + std::stoi(s.at("XPOS")), desktop_->y + std::stoi(s.at("YPOS")),
-                                       std::stoi(s.at("WIDTH")), std::stoi(s.at("HEIGHT"))};
-            // The desktop's colour once the eyes show on it.
+            auto place = [&] {
+                if (maximized || !s.count("XPOS") || !s.count("YPOS"))
+                    wineOuter_ = *desktop_;
+                else
+                    wineOuter_ = xh::XRect{desktop_->x + std::stoi(s.at("XPOS")),
+                                           desktop_->y + std::stoi(s.at("YPOS")), std::stoi(s.at("WIDTH")),
+                                           std::stoi(s.at("HEIGHT"))};
+            };
+            // The desktop's colour once the eyes show on it. (Wine 10
+            // closes a desktop whose last program ended and opens it anew,
+            // elsewhere on the screen: where it is, is looked up again.)
             if (!xh::XProbe::waitFor(
                     [&] {
+                        if (auto now = waitForWineDesktop()) desktop_ = now;
+                        place();
                         xh::Pixels px = x().grab(*wineOuter_);
                         return xh::readEye(px, 0).pupil > 0 && xh::readEye(px, 1).pupil > 0;
                     },
@@ -521,14 +528,17 @@ TEST_P(WineWindowTest, APlaceGivenAcrossOrDownOnlyIsOnTheScreen) {
         }
         EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x0 + 200 <= screenW && y0 + 100 <= screenH)
             << c.given << ": the window is at " << x0 << "," << y0;
-        if (onWineDesktop()) {
-            wineOuter_ = xh::XRect{desktop_->x + x0, desktop_->y + y0, 200, 100};
-        } else {
+        if (!onWineDesktop()) {
             auto w = waitForWindow();
             ASSERT_TRUE(w);
             w_ = *w;
         }
         ASSERT_TRUE(xh::XProbe::waitFor([&] {
+            if (onWineDesktop()) {
+                // (Wine 10 opens the desktop anew for the next program.)
+                if (auto now = waitForWineDesktop()) desktop_ = now;
+                wineOuter_ = xh::XRect{desktop_->x + x0, desktop_->y + y0, 200, 100};
+            }
             xh::Pixels px = client();
             return px.width > 0 && eyesOpen(px);
         }, 60s)) << c.given << ": no eyes at " << x0 << "," << y0;
