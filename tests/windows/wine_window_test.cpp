@@ -678,13 +678,13 @@ TEST_P(WineDpiTest, TheDefaultSizeScalesWithTheScreensDpi) {
     ASSERT_NE(w, 0u);
     auto outer = x().geometry(w);
     ASSERT_TRUE(outer);
-    // Wine's smallest window width, the default size's side, is 116 at
-    // 96 DPI and grows with the DPI (with the caption's metrics, not quite
-    // in proportion).
-    const double inProportion = 116.0 * GetParam().dpi / 96;
+    // Wine's smallest window width, the default size's side, is 116 (Wine
+    // 8) or 123 (Wine 10) at 96 DPI and grows with the DPI (with the
+    // caption's metrics, not quite in proportion).
+    const double scale = GetParam().dpi / 96.0;
     std::printf("%d DPI: the default window is %dx%d\n", GetParam().dpi, outer->width, outer->height);
-    EXPECT_GE(outer->width, inProportion * 0.9) << "at " << GetParam().dpi << " DPI";
-    EXPECT_LE(outer->width, inProportion + 4) << "at " << GetParam().dpi << " DPI";
+    EXPECT_GE(outer->width, 116 * scale * 0.9) << "at " << GetParam().dpi << " DPI";
+    EXPECT_LE(outer->width, 123 * scale * 1.1) << "at " << GetParam().dpi << " DPI";
     EXPECT_EQ(outer->height, outer->width);
 }
 
