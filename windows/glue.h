@@ -64,7 +64,8 @@ SHORT getKeyState(int virtualKey);
 // dialog ended, or the window changed under the pointer, while a button
 // was down): the buttons read as up until the next press or release heard.
 void buttonReleaseMayBeLost();
-// A press or release was heard (by the idle loop's mouse hook).
+// A press or release was heard (by the idle loop's mouse hook, or as a
+// message of the program's window).
 void mouseButtonHeard();
 
 // ---- The idle loop (idle_wait.cpp) ----

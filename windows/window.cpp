@@ -89,6 +89,10 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    // A press here is heard, whether the idle loop's hook heard it or not.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+        message == WM_LBUTTONDBLCLK)
+        mouseButtonHeard();
     if (moveAfterRelease(hwnd, message, wParam)) return 0;
     activateOnPress(hwnd, message);
     // Activated before it was first shown (the program activates its window
