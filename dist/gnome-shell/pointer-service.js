@@ -67,8 +67,14 @@ class PointerService {
         const caller = invocation.get_sender();
         let socket = null;
         try {
-            const fds = invocation.get_message().get_unix_fd_list();
-            socket = Gio.Socket.new_from_fd(fds.get(params[0]));
+            // Taken out of the message, so that closing it here closes it
+            // (a copy left in the message would live until it is collected).
+            const fds = invocation.get_message().get_unix_fd_list().steal_fds();
+            fds.forEach((fd, i) => {
+                if (i !== params[0])
+                    GLib.close(fd);
+            });
+            socket = Gio.Socket.new_from_fd(fds[params[0]]);
         } catch (e) {
             invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs', 'Subscribe takes a socket');
             return;

@@ -485,6 +485,29 @@ TEST_F(WaylandDesktopTest, KWinScriptOutlivesAnUnansweredCallAndAnUnload) {
     EXPECT_TRUE(scriptLoaded());
 }
 
+// A same-user process that connects to the bus and then becomes the
+// program (exec) passes the extension's look at /proc/PID/exe and is
+// served; the program finds its socket closed and takes the subscription
+// back.
+TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentity) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    std::string log = session().dir() + "/borrowed.log";
+    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_BINARY},
+                              session().environment(), log);
+    int step = 0;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        pointer().moveBy(++step % 2 ? 3 : -3, 0);
+        return readAll(log).find("served") != std::string::npos;
+    }, 5s)) << "the borrowed identity was not served, so the test shows nothing: " << readAll(log);
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the program did not take its subscription back";
+    EXPECT_TRUE(followsTo(w, kPlaces[5].at)) << "the program did not take its subscription back";
+    borrowed.stop();
+}
+
 // A package upgrade replaces the installed program while it runs: the next
 // subscription (after a locked screen) comes from "PATH (deleted)".
 TEST_F(WaylandDesktopTest, GnomeShellServesTheProgramAgainAfterItWasReplacedOnDisk) {
