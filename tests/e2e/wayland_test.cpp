@@ -62,9 +62,9 @@ protected:
     // Starts the compositor and the native window; false (the test skipped
     // or failed) when there is none.
     bool startDesktop(xh::Compositor compositor, std::vector<std::string> extensions = {}, int scale = 1,
-                      std::vector<std::string> installedOnly = {}) {
+                      std::vector<std::string> installedOnly = {}, bool lockScreen = false) {
         session_ = std::make_unique<xh::WaylandSession>(
-            xh::WaylandOptions{compositor, std::move(extensions), std::move(installedOnly), scale});
+            xh::WaylandOptions{compositor, std::move(extensions), std::move(installedOnly), scale, lockScreen});
         if (!session_->skipReason().empty()) return false;
         x_ = std::make_unique<xh::XProbe>(session_->display());
         if (!x_->ok()) {
@@ -506,6 +506,33 @@ TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentit
     EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the program did not take its subscription back";
     EXPECT_TRUE(followsTo(w, kPlaces[5].at)) << "the program did not take its subscription back";
     borrowed.stop();
+}
+
+// While KDE's screen is locked the script is gone: nothing is sent.
+TEST_F(WaylandDesktopTest, KWinSendsNothingWhileTheScreenIsLocked) {
+    START_DESKTOP(xh::Compositor::KWin, {}, 1, {}, true);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    ASSERT_TRUE(scriptLoaded());
+    xh::BusReply locked = session().bus().call("org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                               "org.freedesktop.ScreenSaver.Lock");
+    ASSERT_TRUE(locked.ok) << locked.error;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        return session().bus().call("org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                    "org.freedesktop.ScreenSaver.GetActive").value == "(true,)";
+    })) << "the screen did not lock";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return !scriptLoaded(); }, 5s)) << "the script stayed while locked";
+    std::string log = session().dir() + "/monitor.log";
+    xh::ChildProcess monitor({"dbus-monitor", "--address", session().busAddress()}, session().environment(), log);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; }));
+    for (int i = 0; i < 20; ++i) pointer().moveBy(i % 2 ? 7 : -5, 3);
+    session().bus().call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
+                         "('org.freedesktop.DBus',)");
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("GetNameOwner") != std::string::npos; }));
+    monitor.stop();
+    EXPECT_EQ(readAll(log).find("member=Moved"), std::string::npos) << "reports went out while locked";
 }
 
 // A package upgrade replaces the installed program while it runs: the next
