@@ -508,6 +508,36 @@ TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentit
     borrowed.stop();
 }
 
+// The program draws at most once a refresh interval (60 Hz here): the
+// script calls no more often, however fast the pointer moves.
+TEST_F(WaylandDesktopTest, KWinScriptCallsAtMostOnceARefreshInterval) {
+    START_DESKTOP(xh::Compositor::KWin);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    std::string log = session().dir() + "/monitor.log";
+    xh::ChildProcess monitor({"dbus-monitor", "--address", session().busAddress()}, session().environment(), log);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; }));
+    // 125 motions a second for two seconds, as a gaming mouse makes them.
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < 250; ++i) {
+        pointer().moveBy(i / 50 % 2 ? -3 : 3, 0);
+        std::this_thread::sleep_until(next += 8ms);
+    }
+    // The last position arrives all the same.
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at));
+    monitor.stop();
+    std::string seen = readAll(log);
+    int calls = 0;
+    for (std::size_t at = seen.find("member=Moved"); at != std::string::npos; at = seen.find("member=Moved", at + 1))
+        ++calls;
+    std::printf("the script's calls during 2 s of 125 motions a second: %d\n", calls);
+    EXPECT_GE(calls, 20) << "the script hardly reported";
+    // Two seconds at 60 Hz, and the move to the last place.
+    EXPECT_LE(calls, 2 * 60 + 4);
+}
+
 // While KDE's screen is locked the script is gone: nothing is sent.
 TEST_F(WaylandDesktopTest, KWinSendsNothingWhileTheScreenIsLocked) {
     START_DESKTOP(xh::Compositor::KWin, {}, 1, {}, true);

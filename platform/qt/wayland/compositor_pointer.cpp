@@ -180,7 +180,7 @@ bool CompositorPointer::startKWin(const std::string& kwin) {
         return false;
     }
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() >= 20)
-        intervalMs_ = std::max(1, static_cast<int>(std::floor(1000.0 / screen->refreshRate())));
+        intervalMs_ = std::max(1, static_cast<int>(std::ceil(1000.0 / screen->refreshRate())));
     QDBusConnection bus(QString::fromStdString(bus_));
     // The screen locker tells when it locks and unlocks; a timer's slot
     // takes the signal, which needs no class of its own.
