@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"

@@ -13,12 +13,17 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "xharness/eye_reading.h"
 #include "xharness/proc_stats.h"
@@ -80,10 +85,16 @@ protected:
         return true;
     }
 
-    // Ravireda's eyes in the middle of the screen, left of the native window.
-    xh::RaviredaRun& startRavireda(const std::string& binary = RAVIREDA_BINARY) {
-        xh::writeSettings(dirs_.settingsFile(),
-                          {{"XPOS", "480"}, {"YPOS", "300"}, {"WIDTH", "300"}, {"HEIGHT", "220"}});
+    // Ravireda's eyes, 300 x 220, at `at` (framed unless told): by default
+    // in the middle of the screen, left of the native window. `binary`: the
+    // build's, unless another copy is to run.
+    xh::RaviredaRun& startRavireda(xh::XPoint at = {480, 300}, bool framed = true,
+                                   const std::string& binary = RAVIREDA_BINARY) {
+        xh::writeSettings(dirs_.settingsFile(), {{"XPOS", std::to_string(at.x)},
+                                                 {"YPOS", std::to_string(at.y)},
+                                                 {"WIDTH", "300"},
+                                                 {"HEIGHT", "220"},
+                                                 {"TYPE", framed ? "0" : "2"}});
         xh::Environment env = session_->environment();
         for (const char* own : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"}) env.erase(own);
         runs_.push_back(std::make_unique<xh::RaviredaRun>(binary, session_->display(), session_->dir(),
@@ -286,6 +297,60 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
                          ::testing::Values(xh::Compositor::KWin, xh::Compositor::GnomeShell),
                          [](const ::testing::TestParamInfo<xh::Compositor>& info) {
                              return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
+                         });
+
+// A click in a see-through part of the eyes over the native window: whether
+// it reaches that window is the compositor's, by whether it takes the X
+// window's shape (the eyes alone) for the input region of XWayland's
+// surface; the click is never the eyes'. Measured, by compositor, major
+// version and frame (docs/desktop.md has the table): KWin 5 keeps it from
+// the window beneath, framed or not, and mutter 43 from a frameless one;
+// KWin 6 passes it on, framed or not, and mutter 48 from a frameless one.
+// (From a window mutter frames, 48 keeps it and 43 passes it only now and
+// then: no case.)
+struct GapCase {
+    xh::Compositor compositor;
+    bool framed;
+};
+
+bool gapClicksPassBeneath(const GapCase& c, int majorVersion) {
+    if (c.compositor == xh::Compositor::KWin) return majorVersion >= 6;
+    return !c.framed && majorVersion >= 48;
+}
+
+class WaylandGapTest : public WaylandDesktopTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(WaylandGapTest, AClickInASeeThroughGapGoesWhereTheCompositorSendsIt) {
+    const GapCase& gc = GetParam();
+    if (gc.compositor == xh::Compositor::KWin) START_DESKTOP(gc.compositor);
+    else START_DESKTOP(gc.compositor, {RAVI_SHELL_TEST_EXTENSION});
+    // Wholly over the native window (780,40, 460 x 300).
+    auto& run = startRavireda({820, 70}, gc.framed);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    // The client's bottom-left corner, outside the left eye.
+    xh::XPoint gap{c.x + 6, c.bottom() - 7};
+    ASSERT_TRUE(pointer().moveTo(gap));
+    session().nativeWindowPressed(1);
+    pointer().click(1);
+    int version = session().majorVersion();
+    std::string what = session().name() + " " + std::to_string(version) + (gc.framed ? ", framed" : ", frameless");
+    if (gapClicksPassBeneath(gc, version))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return session().nativeWindowPressed(1); }, 5s))
+            << what << ": the click in the gap did not reach the native window";
+    else
+        EXPECT_TRUE(xh::XProbe::holdsFor([&] { return !session().nativeWindowPressed(1); }, 1500ms))
+            << what << ": the click in the gap reached the native window";
+    EXPECT_TRUE(run.process().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
+                         ::testing::Values(GapCase{xh::Compositor::KWin, true}, GapCase{xh::Compositor::KWin, false},
+                                           GapCase{xh::Compositor::GnomeShell, false}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) {
+                             return std::string(info.param.compositor == xh::Compositor::KWin ? "KWin" : "GnomeShell") +
+                                    (info.param.framed ? "Framed" : "Frameless");
                          });
 
 // ---- GNOME -------------------------------------------------------------------------
@@ -574,7 +639,7 @@ TEST_F(WaylandDesktopTest, GnomeShellServesTheProgramAgainAfterItWasReplacedOnDi
     std::string installed = scratch + "/bin/ravireda";
     fs::copy_file(RAVIREDA_BINARY, installed, fs::copy_options::overwrite_existing);
     START_DESKTOP(xh::Compositor::GnomeShell, {extensionFor(scratch, installed)});
-    auto& run = startRavireda(installed);
+    auto& run = startRavireda({480, 300}, true, installed);
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(followsTo(w, kPlaces[1].at));

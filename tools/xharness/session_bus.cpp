@@ -73,10 +73,15 @@ BusReply BusClient::callWithFd(const std::string& service, const std::string& pa
         fds = g_unix_fd_list_new();
         g_unix_fd_list_append(fds, fd, nullptr);
     }
+    // Whether the parsed value is floating (which the call would consume)
+    // differs between GLib releases (2.84's is not, and leaked): taken as
+    // ours, the call only borrows it, and it is let go after.
+    parameters = g_variant_take_ref(parameters);
     GVariant* result = g_dbus_connection_call_with_unix_fd_list_sync(
         conn_, service.c_str(), path.c_str(), method.substr(0, dot).c_str(), method.substr(dot + 1).c_str(),
         parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), fds, nullptr, nullptr,
         &error);
+    g_variant_unref(parameters);
     if (fds) g_object_unref(fds);
     if (result) {
         gchar* text = g_variant_print(result, FALSE);
