@@ -180,6 +180,45 @@ protected:
                    .value == "(true,)";
     }
 
+    // The extensions that feed the pointer on `compositor`'s desktop.
+    static std::vector<std::string> feedExtensions(xh::Compositor compositor) {
+        if (compositor == xh::Compositor::GnomeShell) return {RAVI_SHELL_TEST_EXTENSION};
+        return {};
+    }
+
+    // A bus monitor (dbus-monitor) on the session bus, once it listens;
+    // what it prints goes to `log`.
+    std::unique_ptr<xh::ChildProcess> startMonitor(const std::string& log) {
+        auto monitor = std::make_unique<xh::ChildProcess>(
+            std::vector<std::string>{"dbus-monitor", "--address", session_->busAddress()}, session_->environment(),
+            log);
+        bool listens = xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; });
+        EXPECT_TRUE(listens) << "dbus-monitor did not start: " << readAll(log);
+        return listens ? std::move(monitor) : nullptr;
+    }
+
+    // Makes a call the monitor must print, and stops it once it has: all
+    // that came before is in its log then.
+    void stopMonitor(std::unique_ptr<xh::ChildProcess> monitor, const std::string& log) {
+        session_->bus().call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
+                             "('org.freedesktop.DBus',)");
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("GetNameOwner") != std::string::npos; }));
+        monitor->stop();
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static int countOf(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
     xh::WaylandPointer& pointer() { return session_->pointer(); }
     xh::WaylandSession& session() { return *session_; }
     xh::XProbe& x() { return *x_; }
@@ -254,9 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, KWinScaleTest, ::testing::Values(1, 2),
 class WaylandMenuTest : public WaylandDesktopTest, public ::testing::WithParamInterface<xh::Compositor> {};
 
 TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
-    std::vector<std::string> extensions;
-    if (GetParam() == xh::Compositor::GnomeShell) extensions.push_back(RAVI_SHELL_TEST_EXTENSION);
-    START_DESKTOP(GetParam(), extensions);
+    START_DESKTOP(GetParam(), feedExtensions(GetParam()));
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
@@ -469,20 +506,14 @@ std::vector<long long> monitoredNumbers(const std::string& log) {
     return out;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The extension's test copy, serving `program` instead of the build's.
 std::string extensionFor(const std::string& dir, const std::string& program) {
     namespace fs = std::filesystem;
     std::string copy = dir + "/extension-copy/" + fs::path(RAVI_SHELL_TEST_EXTENSION).filename().string();
     fs::create_directories(copy);
     fs::copy(RAVI_SHELL_TEST_EXTENSION, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::string meta = readAll(copy + "/metadata.json");
+    std::ifstream in(copy + "/metadata.json");
+    std::string meta((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     meta = std::regex_replace(meta, std::regex(R"("ravireda-program": "[^"]*")"),
                               "\"ravireda-program\": \"" + program + "\"");
     std::ofstream(copy + "/metadata.json") << meta;
@@ -496,23 +527,16 @@ class WaylandFeedTest : public WaylandMenuTest {};
 // Distinctive points over the native window and the bare desktop: a bus
 // monitor that printed the feed would print these pairs.
 TEST_P(WaylandFeedTest, ABusMonitorSeesNoPointerPosition) {
-    std::vector<std::string> extensions;
-    if (GetParam() == xh::Compositor::GnomeShell) extensions.push_back(RAVI_SHELL_TEST_EXTENSION);
-    START_DESKTOP(GetParam(), extensions);
+    START_DESKTOP(GetParam(), feedExtensions(GetParam()));
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     std::string log = session().dir() + "/monitor.log";
-    xh::ChildProcess monitor({"dbus-monitor", "--address", session().busAddress()}, session().environment(), log);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; }))
-        << "dbus-monitor did not start: " << readAll(log);
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
     const xh::XPoint points[] = {{1117, 223}, {333, 717}, {1163, 311}, {57, 443}};
     for (xh::XPoint p : points) EXPECT_TRUE(followsTo(w, p)) << "the pupils do not look at " << p.x << "," << p.y;
-    // Something the monitor must have seen: the test's own call.
-    session().bus().call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
-                         "('org.freedesktop.DBus',)");
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("GetNameOwner") != std::string::npos; }));
-    monitor.stop();
+    stopMonitor(std::move(monitor), log);
     std::vector<long long> numbers = monitoredNumbers(readAll(log));
     for (xh::XPoint p : points)
         for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
@@ -582,8 +606,8 @@ TEST_F(WaylandDesktopTest, KWinScriptCallsAtMostOnceARefreshInterval) {
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(followsTo(w, kPlaces[1].at));
     std::string log = session().dir() + "/monitor.log";
-    xh::ChildProcess monitor({"dbus-monitor", "--address", session().busAddress()}, session().environment(), log);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; }));
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
     // 125 motions a second for two seconds, as a gaming mouse makes them.
     auto next = std::chrono::steady_clock::now();
     for (int i = 0; i < 250; ++i) {
@@ -592,11 +616,8 @@ TEST_F(WaylandDesktopTest, KWinScriptCallsAtMostOnceARefreshInterval) {
     }
     // The last position arrives all the same.
     EXPECT_TRUE(followsTo(w, kPlaces[3].at));
-    monitor.stop();
-    std::string seen = readAll(log);
-    int calls = 0;
-    for (std::size_t at = seen.find("member=Moved"); at != std::string::npos; at = seen.find("member=Moved", at + 1))
-        ++calls;
+    stopMonitor(std::move(monitor), log);
+    int calls = countOf(readAll(log), "member=Moved");
     std::printf("the script's calls during 2 s of 125 motions a second: %d\n", calls);
     EXPECT_GE(calls, 20) << "the script hardly reported";
     // Two seconds at 60 Hz, and the move to the last place.
@@ -620,13 +641,10 @@ TEST_F(WaylandDesktopTest, KWinSendsNothingWhileTheScreenIsLocked) {
     })) << "the screen did not lock";
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return !scriptLoaded(); }, 5s)) << "the script stayed while locked";
     std::string log = session().dir() + "/monitor.log";
-    xh::ChildProcess monitor({"dbus-monitor", "--address", session().busAddress()}, session().environment(), log);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; }));
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
     for (int i = 0; i < 20; ++i) pointer().moveBy(i % 2 ? 7 : -5, 3);
-    session().bus().call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
-                         "('org.freedesktop.DBus',)");
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("GetNameOwner") != std::string::npos; }));
-    monitor.stop();
+    stopMonitor(std::move(monitor), log);
     EXPECT_EQ(readAll(log).find("member=Moved"), std::string::npos) << "reports went out while locked";
 }
 
