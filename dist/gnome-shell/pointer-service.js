@@ -175,10 +175,20 @@ class PointerService {
             this._socket.send(new Uint8Array(record.buffer), null);
             this._sent = key;
         } catch (e) {
-            // A full socket (the program stopped): the next look sends
-            // again; a closed one hangs up.
-            if (!e.matches(Gio.IOErrorEnum, Gio.IOErrorEnum.WOULD_BLOCK))
+            // A closed socket hangs up. A full one (the program stopped):
+            // a look again once it takes more, so that the last place
+            // reaches it even if the pointer stays there.
+            if (!e.matches(Gio.IOErrorEnum, Gio.IOErrorEnum.WOULD_BLOCK)) {
                 this._stop();
+            } else if (!this._writable) {
+                this._writable = this._socket.create_source(GLib.IOCondition.OUT, null);
+                this._writable.set_callback(() => {
+                    this._writable = null;
+                    this._look();
+                    return GLib.SOURCE_REMOVE;
+                });
+                this._writable.attach(null);
+            }
         }
     }
 
@@ -199,9 +209,11 @@ class PointerService {
             Gio.bus_unwatch_name(this._watch);
             this._watch = 0;
         }
-        if (this._hangUp) {
-            this._hangUp.destroy();
-            this._hangUp = null;
+        for (const source of ['_hangUp', '_writable']) {
+            if (this[source]) {
+                this[source].destroy();
+                this[source] = null;
+            }
         }
         if (this._socket) {
             this._socket.close();
