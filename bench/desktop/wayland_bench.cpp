@@ -6,7 +6,8 @@
 // own) and while it moves over the bare desktop at 125 motions a second,
 // without Ravireda and with it; KWin's script's calls a second while the
 // pointer moves; and the time from a pointer motion over the bare desktop
-// (which only the compositor tells) to the moved pupils on the screen.
+// (which only the compositor tells) to the moved pupils in the window's
+// pixels, looked at every half millisecond.
 //
 //   bench_wayland [kwin|gnome|all] [--scale N]
 #include <algorithm>
@@ -141,7 +142,12 @@ void bench(xh::Compositor compositor, int scale) {
         xh::Pixels before = x.grabWindow(*w);
         auto t0 = Clock::now();
         session.pointer().moveBy(0, i % 2 ? 40 : -40);
-        bool moved = xh::XProbe::waitFor([&] { return x.grabWindow(*w).data != before.data; }, 2s);
+        // Looked at every half millisecond (the tests' 20 ms would round the figure up).
+        bool moved = false;
+        while (!moved && Clock::now() - t0 < 2s) {
+            moved = x.grabWindow(*w).data != before.data;
+            if (!moved) std::this_thread::sleep_for(500us);
+        }
         if (moved) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         std::this_thread::sleep_for(100ms);
     }
