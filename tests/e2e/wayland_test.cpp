@@ -3,7 +3,13 @@
 // over the bare desktop (the X server alone knows the pointer only over X
 // windows), a click on the desktop closes the menu, and the compositor's
 // side of the pointer feed (KWin script, Shell extension) lives only as
-// long as the program and serves it alone. Each test runs a headless
+// long as the program and serves it alone; the feed shows a bus monitor
+// no position, comes back after each way it was lost (a stopped program,
+// an unloaded script, a borrowed identity, a replaced binary), sends
+// nothing while KDE's screen is locked, no faster than the screen
+// refreshes, and leaves the shell asleep while the pointer is still; and a
+// running program picks up the extension once the user enables it. Each
+// test runs a headless
 // compositor of its own; where one cannot run, the test is skipped and
 // says why.
 #include <gtest/gtest.h>
