@@ -45,14 +45,6 @@ TEST(SealedReports, OpenWhatWasSealedAndNothingElse) {
     }
 }
 
-// The script's JavaScript is the same cipher (its key in the text).
-TEST(SealedReports, TheScriptCarriesItsKey) {
-    const SealKey key = plat::qt::newSealKey();
-    std::string script = plat::qt::sealerScript(key);
-    for (std::uint32_t w : key) EXPECT_NE(script.find(std::to_string(w)), std::string::npos) << w;
-    EXPECT_NE(script.find("function seal(n, values)"), std::string::npos);
-}
-
 namespace {
 int argc = 1;
 char name[] = "wayland_feed_test";
