@@ -114,6 +114,11 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             60s))
             << "the eyes were not painted";
     } else {
+        // The pointer where the headless desktop starts it, so that both
+        // programs draw their first pupils at the same place: a tiny eye's
+        // pupil reaches over its rim, and each pupil drawn over the old one
+        // leaves the eyeball's colour where it was.
+        x().moveTo({0, 0});
         startProgram();
         auto w = waitForWindow();
         ASSERT_TRUE(w) << "no window of Ravireda showed up under Wine";
@@ -230,6 +235,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
                 }
             const std::string base = ::testing::TempDir() + "ravireda-differential-" + scene.name + "-" + std::to_string(i);
             marked.savePpm(base + "-wine-marked.ppm");
+            underWine.savePpm(base + "-wine.ppm");
             headless.savePpm(base + "-headless.ppm");
             std::printf("the differing pixels: %s-wine-marked.ppm (headless: %s-headless.ppm)\n", base.c_str(),
                         base.c_str());
