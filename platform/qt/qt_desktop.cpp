@@ -35,6 +35,7 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     toolkitButtons_ = std::make_unique<ToolkitButtons>(x11_, [this](xcb_window_t w) { return windowOf(w); });
+    serverClock_ = ServerClock::open();
     withheld_ = std::make_unique<WithheldEvents>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
         // Only a window on its way onto the screen waits for these.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "qt/wm/monitor_watch.h"
 #include "qt/wm/withheld_events.h"
 #include "qt/wm/wm_reconciliation.h"
+#include "qt/xcb/server_clock.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
@@ -126,7 +128,7 @@ private:
     NativeWindow* nativeOf(HWND hwnd) const;
 
     // The modal bracket of the toolkit's boxes, menus and dialog boxes.
-    void enterToolkitModal();
+    void enterToolkitModal(std::function<void()> handedOn = {});
     void leaveToolkitModal();
     class ToolkitModalScope;
 
@@ -143,6 +145,7 @@ private:
     std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
+    std::unique_ptr<ServerClock> serverClock_;  // when a menu or box comes up
     std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;
