@@ -84,6 +84,7 @@ private:
         bool cursorSet = false;
         MapSequence map;
         WmReconciliation wm;
+        std::optional<std::uint32_t> reframeHeldSince;  // a new frame waits for a button's release
     };
 
     // NativeWindow::Listener
@@ -110,6 +111,8 @@ private:
     // Puts the changed pixels on the screen; nothing else changed.
     void present(Shown& s);
     WindowShape::Kind shapeKind(NativeWindow& w);
+    // Whether a change of frame waits, while a button is held (see apply).
+    bool holdReframe(Shown& s);
     // Lets each window's reconciliation look at what the window manager did, when due.
     void checkGeometries();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.

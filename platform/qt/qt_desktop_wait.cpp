@@ -12,6 +12,8 @@ namespace plat::qt {
 namespace {
 // Qt's events are looked at without waiting at most this often.
 constexpr std::uint64_t kPumpGapNs = 1000000;
+// While a change of frame waits for a button's release, the server is asked this often.
+constexpr std::uint32_t kReleaseLookMs = 20;
 }  // namespace
 
 // ---- The wait of the idle loop ------------------------------------------------
@@ -39,6 +41,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
     for (const auto& [hwnd, s] : windows_) {
         s.wm.shortenWait(timeout, t);
         if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
+        if (s.reframeHeldSince) clock::shortenWait(timeout, t, t + kReleaseLookMs);
     }
     return timeout;
 }
