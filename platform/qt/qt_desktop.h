@@ -21,6 +21,7 @@
 #include "backend/backend.h"
 #include "clock/deadline.h"
 #include "geometry/damage_rects.h"
+#include "qt/modal/click_catcher.h"
 #include "qt/modal/qt_dialog_box.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
     std::unique_ptr<ServerClock> serverClock_;  // when a menu or box comes up
+    std::unique_ptr<ClosingCatcher> closingCatcher_;  // the last menu's, until its press is released
     std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;

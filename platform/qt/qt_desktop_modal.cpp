@@ -52,8 +52,10 @@ void QtDesktop::beep(UINT) { ringBell(); }
 
 int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
     ToolkitModalScope modal(*this, takePointerForMenu);
-    ClickCatcher outside(x11_, CompositorPointer::waylandSession());
-    return runPopupMenu(menu, toLogical(screen));
+    auto outside = std::make_unique<ClickCatcher>(x11_, CompositorPointer::waylandSession());
+    int chosen = runPopupMenu(menu, toLogical(screen));
+    closingCatcher_->closeOnRelease(std::move(outside), now());
+    return chosen;
 }
 
 bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {

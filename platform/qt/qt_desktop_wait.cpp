@@ -38,6 +38,7 @@ bool QtDesktop::take(Event& e) {
 int QtDesktop::waitTimeout(std::uint32_t t) {
     int timeout = pointer_->msUntilDue(t);  // -1: no limit
     if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
+    if (closingCatcher_->pending()) clock::shortenWait(timeout, t, t + ClosingCatcher::kLookMs);
     for (const auto& [hwnd, s] : windows_) {
         s.wm.shortenWait(timeout, t);
         if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
@@ -67,6 +68,7 @@ void QtDesktop::pump(bool wait, int timeoutMs) {
 bool QtDesktop::nextEvent(Event& e, bool wait) {
     sync();
     pump(false, 0);
+    closingCatcher_->lookAgain(now());
     checkGeometries();
     if (take(e)) return true;
     if (!wait) return false;
@@ -82,6 +84,7 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
         pointer_->deliver();
         if (take(e)) return true;
         pump(true, waitTimeout(now()));
+        closingCatcher_->lookAgain(now());
         checkGeometries();
         if (take(e)) return true;
         // A window the window manager iconified again is shown at once.
