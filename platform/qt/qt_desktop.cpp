@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"

@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "xharness/request_watch.h"

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "desktop_fixture.h"
 

@@ -1,7 +1,11 @@
 // Starting Ravireda on an X server: the eyes over whatever lies beneath,
 // and a clear refusal where there is no X display.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
+#include <string>
 
 #include "desktop_fixture.h"
 

@@ -11,7 +11,12 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "xharness/eye_reading.h"
 #include "xharness/ravireda_run.h"

@@ -2,7 +2,12 @@
 // from the embedded resource script.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iomanip>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "res/resources.h"
 #include "windows.h"

@@ -1,5 +1,6 @@
 #include "qt/modal/click_catcher.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace plat::qt {

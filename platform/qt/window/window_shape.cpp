@@ -2,6 +2,9 @@
 
 #include <xcb/shape.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "qt/window/shape_rects.h"
 
 namespace plat::qt {

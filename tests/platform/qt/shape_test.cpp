@@ -2,8 +2,11 @@
 // the painted outline that decides when the shape must be sent again.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "qt/window/painted_mask.h"
 #include "qt/window/shape_rects.h"

@@ -3,6 +3,9 @@
 // answers, and dialog boxes fed by the scenario's input.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../headless/modal_fixtures.h"
 #include "headless/composite.h"
 #include "headless/headless_desktop.h"
