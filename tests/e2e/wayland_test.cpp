@@ -334,11 +334,13 @@ TEST_P(WaylandMenuTest, NoPressLeavesXWaylandsButtonHeld) {
     pointer().button(1, true);
     ASSERT_TRUE(xh::XProbe::waitFor([&] { return grabs.count() > 0; })) << "the press did not start a move";
     for (int i = 0; i < 10; ++i) pointer().moveBy(6, 4);
-    pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+    auto arrived = [&] {
         xh::XRect now = x().geometry(w).value_or(xh::XRect{});
         return now.x == c.x + 60 && now.y == c.y + 40;
-    })) << "the drag did not move the eyes by 60,40";
+    };
+    xh::XProbe::waitFor(arrived);
+    pointer().button(1, false);
+    EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
     released("a drag");
     EXPECT_TRUE(run.process().running());
 }

@@ -31,7 +31,7 @@ ClickCatcher::~ClickCatcher() {
 }
 
 void ClosingCatcher::closeOnRelease(std::unique_ptr<ClickCatcher> catcher, std::uint32_t nowMs) {
-    catcher_ = std::move(catcher);
+    catcher_ = catcher && catcher->shown() ? std::move(catcher) : nullptr;
     since_ = nowMs;
     lookAgain(nowMs);
 }

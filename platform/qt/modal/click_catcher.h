@@ -31,6 +31,9 @@ public:
     ClickCatcher(const ClickCatcher&) = delete;
     ClickCatcher& operator=(const ClickCatcher&) = delete;
 
+    // Whether it covers the screen (it was wanted and could be).
+    bool shown() const { return window_ != 0; }
+
 private:
     X11& x11_;
     xcb_window_t window_ = 0;
@@ -45,7 +48,7 @@ public:
 
     explicit ClosingCatcher(X11& x11) : x11_(x11) {}
     // Destroys `catcher` (and one still left) once no button is held on
-    // the server: at once if none is, else when lookAgain() finds it so,
+    // the server: at once if none is or it is not shown, else when lookAgain() finds it so,
     // two seconds after `nowMs` at the latest.
     void closeOnRelease(std::unique_ptr<ClickCatcher> catcher, std::uint32_t nowMs);
     void lookAgain(std::uint32_t nowMs);
