@@ -8,6 +8,7 @@
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
 #include "qt/modal/modal_ui.h"
+#include "qt/start_watch.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"
 
@@ -96,6 +97,7 @@ void QtDesktop::startCompositorPointer() {
 
 void QtDesktop::windowCreated(HWND hwnd) {
     if (!compositorAsked_) startCompositorPointer();
+    startReached(StartStep::WindowMade);
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);

@@ -1,4 +1,5 @@
 #include "qt/qt_desktop.h"
+#include "qt/start_watch.h"
 
 #include <string>
 
@@ -47,6 +48,7 @@ private:
 
 int QtDesktop::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
     ToolkitModalScope modal(*this);
+    startReached(StartStep::Presented);  // what a start shows instead of the eyes, if it must
     return runMessageBox(nativeOf(owner), text, caption, flags);
 }
 

@@ -114,6 +114,20 @@ bool DesktopTest::waitForSetting(const std::string& key, const std::string& valu
     });
 }
 
+xh::Settings DesktopTest::settingsAfterTheStart() {
+    xh::Settings last;
+    bool settled = xh::XProbe::settles(
+        [&] {
+            xh::Settings now = settings();
+            bool same = now == last && now.count("TYPE") > 0;
+            last = now;
+            return same;
+        },
+        std::chrono::milliseconds(500), std::chrono::milliseconds(20000));
+    EXPECT_TRUE(settled) << "the settings file did not settle after the start";
+    return last;
+}
+
 void EitherDesktopTest::SetUp() {
     xh::SessionOptions o;
     o.windowManager = GetParam();

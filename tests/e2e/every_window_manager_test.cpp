@@ -259,28 +259,18 @@ protected:
     }
 
     // The wink, with the button held on the desktop (a manager may open a
-    // menu of its own there and hold the pointer, as twm does), then open again.
+    // menu of its own there and hold the pointer, as twm does), then open
+    // again; each look compares the two eyes of one picture.
     void winkOnTheDesktop(xcb_window_t w) {
-        xh::Pixels open = grabClient(w);
-        int openLeft = xh::readEye(open, 0).eyeball, openRight = xh::readEye(open, 1).eyeball;
+        auto shows = [&](bool (*look)(const xh::Pixels&)) {
+            return xh::XProbe::waitFor([&] { return look(grabClient(w)); }, kWait);
+        };
         x().moveTo({1100, 700});
+        check("both eyes open before the press", shows(xh::bothEyesOpen));
         x().press(1);
-        check("the left eye winks while the button is held on the desktop",
-              xh::XProbe::waitFor(
-                  [&] {
-                      xh::Pixels px = grabClient(w);
-                      return px.width > 0 && xh::readEye(px, 0).eyeball < openLeft / 20 &&
-                             xh::readEye(px, 1).eyeball > openRight * 8 / 10;
-                  },
-                  kWait));
+        check("the left eye winks while the button is held on the desktop", shows(xh::leftEyeWinks));
         x().release(1);
-        check("and opens again when it is let go", xh::XProbe::waitFor(
-                                                       [&] {
-                                                           xh::Pixels px = grabClient(w);
-                                                           return px.width > 0 &&
-                                                                  xh::readEye(px, 0).eyeball > openLeft * 8 / 10;
-                                                       },
-                                                       kWait));
+        check("and opens again when it is let go", shows(xh::bothEyesOpen));
         if (!x().popups().empty()) {
             // The manager's menu stays: closed as its user would.
             x().key(kKeyEscape);

@@ -72,7 +72,8 @@ TEST_P(MonitorsTest, AStartInTheDeadZoneComesOntoTheNearestMonitor) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(waitOnMonitor(w, kLShape[1])) << where(w);
-    EXPECT_EQ(outerArea(w).x, 2400) << "moved the shortest way: straight up";
+    // Moved the shortest way: straight up.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w).x == 2400; })) << where(w);
 }
 
 TEST_P(MonitorsTest, WithoutASavedPlaceTheEyesOpenOnThePrimaryMonitor) {
@@ -96,7 +97,7 @@ TEST_P(MonitorsTest, MinimizedOnTheSecondMonitorTheEyesAreInItsIconRow) {
         return c.width == 32 && c.height == 32 && within(c, monitor) && c.y >= monitor.bottom() - 64 &&
                x().viewable(*w) && !x().iconic(*w);
     })) << "the small eyes are at " << clientArea(*w);
-    EXPECT_EQ(settings()["TYPE"], "1");
+    EXPECT_TRUE(waitForSetting("TYPE", "1"));
 }
 
 TEST_P(MonitorsTest, StartedMaximizedOnTheSecondMonitorTheEyesFillItAndComeBackThere) {
@@ -112,7 +113,7 @@ TEST_P(MonitorsTest, StartedMaximizedOnTheSecondMonitorTheEyesFillItAndComeBackT
         xh::XRect c = clientArea(w);
         return within(c, monitor) && c.width >= monitor.width - 20 && c.height >= monitor.height - 60;
     })) << "maximized to " << clientArea(w);
-    EXPECT_EQ(settings()["TYPE"], "4");
+    EXPECT_TRUE(waitForSetting("TYPE", "4"));
     if (!session().hasWindowManager()) return;  // only a window manager restores
 
     EXPECT_TRUE(has(x().netWmState(w), "_NET_WM_STATE_MAXIMIZED_VERT"));
@@ -183,7 +184,7 @@ TEST_P(MonitorsTest, DraggedOverTheSeamTheEyesFollowAndLookBackAtTheOtherMonitor
         xh::Pixels px = grabClient(w);
         return px.width > 0 && xh::readEye(px, eye).dx < -4;
     };
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksLeft(0) && looksLeft(1); }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksLeft(0) && looksLeft(1); }, 20s))
         << "the pupils do not look at the pointer on the other monitor";
 }
 

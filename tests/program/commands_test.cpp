@@ -20,7 +20,7 @@ using scenario::Picture;
 using scenario::ScenarioResult;
 using SettingsMap = std::map<std::string, std::string>;
 
-const std::string kMenuItems = "items=\"Clear (&L)|Colors (&C)>|Abour...(&A)|-|Exit      (&X)\"";
+const std::string kMenuItems = "items=\"Clear (&L)|Colors (&C)>|About...(&A)|-|Exit      (&X)\"";
 const std::string kSubmenu =
     "submenu \"Colors (&C)\" items=\"Iris (&I)|Pupil (&P)|Eyes Boundary (&E)|Closed Eyes (&C)\"";
 

@@ -36,4 +36,24 @@ int countColor(const Pixels& px, const XRect& area, std::uint32_t color) {
     return n;
 }
 
+namespace {
+// The two eyeballs, when the right one is open.
+bool rightOpen(const Pixels& client, int& left, int& right) {
+    if (client.width <= 0) return false;
+    left = readEye(client, 0).eyeball;
+    right = readEye(client, 1).eyeball;
+    return right > client.width * client.height / 20;
+}
+}  // namespace
+
+bool leftEyeWinks(const Pixels& client) {
+    int left = 0, right = 0;
+    return rightOpen(client, left, right) && left < right / 20;
+}
+
+bool bothEyesOpen(const Pixels& client) {
+    int left = 0, right = 0;
+    return rightOpen(client, left, right) && left > right * 8 / 10;
+}
+
 }  // namespace xh
