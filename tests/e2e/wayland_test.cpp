@@ -162,6 +162,27 @@ protected:
         return menu;
     }
 
+    // Drags the eyes by the top of the left eye by 60,40: the press starts
+    // the move loop (its pointer grab), the eyes follow the pointer, and
+    // stay there after the release.
+    void dragBy60x40(xcb_window_t w) {
+        xh::XRect before = x().geometry(w).value_or(xh::XRect{});
+        ASSERT_TRUE(pointOverX({before.x + before.width / 4, before.y + before.height / 4}));
+        xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
+        ASSERT_TRUE(grabs.error().empty()) << grabs.error();
+        pointer().button(1, true);
+        bool moving = xh::XProbe::waitFor([&] { return grabs.count() > 0; });
+        for (int i = 0; moving && i < 10; ++i) pointer().moveBy(6, 4);
+        auto arrived = [&] {
+            xh::XRect now = x().geometry(w).value_or(xh::XRect{});
+            return now.x == before.x + 60 && now.y == before.y + 40;
+        };
+        if (moving) xh::XProbe::waitFor(arrived);
+        pointer().button(1, false);
+        ASSERT_TRUE(moving) << "the press did not start a move";
+        EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+    }
+
     bool scriptLoaded() {
         return session_->bus()
                    .call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded",
@@ -264,21 +285,7 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
         EXPECT_TRUE(followsTo(w, kPlaces[0].at)) << "the pupils do not follow after the menu closed";
     }
     // And the next press on the eyes is theirs: it drags them.
-    xh::XRect before = x().geometry(w).value_or(xh::XRect{});
-    xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
-    ASSERT_TRUE(pointOverX(grip));
-    xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
-    ASSERT_TRUE(grabs.error().empty()) << grabs.error();
-    pointer().button(1, true);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return grabs.count() > 0; })) << "the press did not start a move";
-    for (int i = 0; i < 10; ++i) pointer().moveBy(6, 4);
-    auto arrived = [&] {
-        xh::XRect now = x().geometry(w).value_or(xh::XRect{});
-        return now.x == before.x + 60 && now.y == before.y + 40;
-    };
-    xh::XProbe::waitFor(arrived);
-    pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+    dragBy60x40(w);
     EXPECT_TRUE(run.process().running());
 }
 
@@ -330,21 +337,7 @@ TEST_P(WaylandMenuTest, NoPressLeavesXWaylandsButtonHeld) {
         released(toggle);
         ASSERT_TRUE(followsTo(w, kPlaces[1].at));
     }
-    // A drag.
-    c = x().geometry(w).value_or(xh::XRect{});
-    ASSERT_TRUE(pointOverX({c.x + c.width / 4, c.y + c.height / 4}));
-    xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
-    ASSERT_TRUE(grabs.error().empty()) << grabs.error();
-    pointer().button(1, true);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return grabs.count() > 0; })) << "the press did not start a move";
-    for (int i = 0; i < 10; ++i) pointer().moveBy(6, 4);
-    auto arrived = [&] {
-        xh::XRect now = x().geometry(w).value_or(xh::XRect{});
-        return now.x == c.x + 60 && now.y == c.y + 40;
-    };
-    xh::XProbe::waitFor(arrived);
-    pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+    dragBy60x40(w);
     released("a drag");
     EXPECT_TRUE(run.process().running());
 }
