@@ -294,7 +294,10 @@ TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuter
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w) == framed && clientArea(w) == framedClient; }))
         << "framed again at " << outerArea(w) << ", wanted " << framed;
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
-    EXPECT_EQ(x().frameExtents(w).value_or(xh::Extents{}).top, ext.top);
+    // The manager tells the frame's extents once it framed the window: not
+    // necessarily before the window is in place.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return x().frameExtents(w).value_or(xh::Extents{}).top == ext.top; }))
+        << "the title bar is " << x().frameExtents(w).value_or(xh::Extents{}).top << " high, wanted " << ext.top;
 }
 
 TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWithEnter) {
