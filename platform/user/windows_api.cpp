@@ -229,6 +229,22 @@ void GetWindowRect(HWND hWnd, LPRECT lpRect) {
     if (w && lpRect) *lpRect = w->outer.toRECT();
 }
 
+BOOL GetWindowPlacement(HWND hWnd, LPWINDOWPLACEMENT lpwndpl) {
+    Window* w = userState().windows.find(hWnd);
+    if (!w || !lpwndpl) return FALSE;
+    lpwndpl->flags = w->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+    lpwndpl->showCmd = w->state == ShowState::Minimized   ? SW_SHOWMINIMIZED
+                       : w->state == ShowState::Maximized ? SW_SHOWMAXIMIZED
+                                                          : SW_SHOWNORMAL;
+    // Where the icon and the maximized window stand, (-1, -1) while not so.
+    Point icon = w->state == ShowState::Minimized ? w->outer.topLeft() : Point{-1, -1};
+    Point max = w->state == ShowState::Maximized ? w->outer.topLeft() : Point{-1, -1};
+    lpwndpl->ptMinPosition = POINT{icon.x, icon.y};
+    lpwndpl->ptMaxPosition = POINT{max.x, max.y};
+    lpwndpl->rcNormalPosition = w->normal.toRECT();
+    return TRUE;
+}
+
 void GetClientRect(HWND hWnd, LPRECT lpRect) {
     Window* w = userState().windows.find(hWnd);
     if (w && lpRect) *lpRect = RECT{0, 0, w->client.width(), w->client.height()};

@@ -14,6 +14,9 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// WM_STATE Iconic is an iconify once it has held this long: xmonad sets it
+// for a moment as it takes a window in.
+constexpr std::uint32_t kIconicHoldsMs = 100;
 // How long a window mapped anew is kept active, and how often that is checked.
 constexpr std::uint32_t kReactivateMs = 500;
 constexpr std::uint32_t kRetryActivateMs = 50;
@@ -27,6 +30,7 @@ void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t 
     if (client_ && *client_ == client) return;
     placedAgain_ = false;
     client_ = client;
+    asked_ = client;
     ask(w);
     settle_.set(now + kSettleMs);
 }
@@ -51,6 +55,10 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     placedAgain_ = false;
     shiftLearnt_ = false;
     justMapped_ = true;
+    // Mapped, the window asks for the rectangle it has; whether the
+    // manager lets it float there is seen anew.
+    floating_ = false;
+    if (client_) asked_ = client_;
     if (remapped_ == Remapped::No) return;
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
@@ -63,7 +71,8 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
 }
 
 bool WmReconciliation::wantsLook(std::uint32_t now) const {
-    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now);
+    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now) ||
+           iconicLook_.due(now);
 }
 
 void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
@@ -71,6 +80,7 @@ void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
     stateSettle_.shortenWait(timeoutMs, now);
     confirm_.shortenWait(timeoutMs, now);
     remapRetry_.shortenWait(timeoutMs, now);
+    iconicLook_.shortenWait(timeoutMs, now);
 }
 
 void WmReconciliation::forgetUnconfirmed() {
@@ -87,7 +97,10 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     std::uint32_t t = d.clock();
     WindowView v = user::view(hwnd);
     if (followBorder(d, w, t)) return Followup::ReapplyModel;
+    if (iconicLook_.due(t)) iconicLook_.clear();
     Reading r = read(d, w, v, *client);
+    noteFloating(d, r);
+    if (!iconicHolds(r, v, t)) return Followup::None;
 
     // A window the manager has not yet taken in (not in NormalState, or not
     // yet on the screen) says nothing of the manager's answers: the wait for
@@ -104,6 +117,27 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
     if (step == Step::Next) tellPlace(d, hwnd, v, r, t);
     return step == Step::DoneReapply ? Followup::ReapplyModel : Followup::None;
+}
+
+void WmReconciliation::noteFloating(Desktop& d, const Reading& r) {
+    // Put where it asked to be, once the manager has taken it in, the
+    // window floats: the manager lets the program (and so the user) choose
+    // its place and size. Until then whatever the manager gives is its own
+    // layout.
+    if (!d.wmWindow() || (asked_ && r.client == *asked_ && r.normal && r.viewable)) floating_ = true;
+}
+
+bool WmReconciliation::iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t) {
+    if (!r.iconic || v.state == ShowState::Minimized) {
+        iconicSince_.reset();
+        iconicLook_.clear();
+        return true;
+    }
+    if (!iconicSince_) {
+        iconicSince_ = t;
+        iconicLook_.set(t + kIconicHoldsMs);
+    }
+    return !clock::earlier(t, *iconicSince_ + kIconicHoldsMs);
 }
 
 bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t) {
@@ -142,7 +176,9 @@ WmReconciliation::Reading WmReconciliation::read(Desktop& d, NativeWindow& w, co
     r.maximized = v1 && h1;
     // fvwm maximizes without saying so: a window resized to fill a
     // monitor's work area exactly is taken as maximized.
-    if (!r.maximized && !r.iconic && client.size() != v.client.size() && v.state != ShowState::Minimized) {
+    // Only a floating window: a tiling manager's full-screen tile is no maximize.
+    if (!r.maximized && floating_ && !r.iconic && client.size() != v.client.size() &&
+        v.state != ShowState::Minimized) {
         Rect outer = outerOf(client, d.frameOf(v));
         for (const Monitor& m : d.monitorsNow()) r.maximized = r.maximized || outer == m.work;
     }
@@ -291,6 +327,7 @@ void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, con
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
     e.outer = outerOf(r.client, f);
+    e.imposed = !floating_;
     e.time = t;
     client_ = r.client;
     d.tell(e);

@@ -117,10 +117,22 @@ private:
 
     // Asks the window manager for the client rectangle `client_`.
     void ask(NativeWindow& w);
+    // Notes whether the manager put the window where it asked to be.
+    void noteFloating(Desktop& d, const Reading& r);
+    // Whether WM_STATE Iconic, if the manager says it, has held long
+    // enough to be an iconify (xmonad says it for a moment as it maps).
+    bool iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t);
     // Follows the X border the manager gave the window; true when it changed.
     bool followBorder(Desktop& d, NativeWindow& w, std::uint32_t t);
 
     std::optional<Rect> client_;  // the client rectangle last asked for or reported
+    std::optional<Rect> asked_;   // the client rectangle last asked for
+    // Whether the manager has put the window where it asked since the map:
+    // it floats, and a rectangle the manager gives later is the user's
+    // doing; until then it is the manager's own layout (a tile, a clamp).
+    bool floating_ = false;
+    std::optional<std::uint32_t> iconicSince_;  // WM_STATE Iconic read since then
+    clock::Deadline iconicLook_;                // looked at again then, to see it held
     clock::Deadline settle_;             // answers to the last place before this may be stale
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
     bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
