@@ -47,15 +47,17 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
     NativeWindow& w = *s.native;
 
-    // A shown window whose frame changes, or that the window manager
-    // iconified while the program shows it, is withdrawn and mapped anew.
+    // A shown window whose frame changes, that the window manager
+    // iconified while the program shows it, or that it made a tile, is
+    // withdrawn and mapped anew (the last asking to float).
     Qt::WindowFlags flags = windowFlagsFor(v);
     bool reframe = w.flags() != flags;
-    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack())) {
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack() || s.wm.wantsToFloat())) {
         w.setVisible(false);
         s.map.withdrawn(x11_, w.xid(), now());
         bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
         s.wm.expectRemap(active);
+        s.wm.startAskingToFloat();
     }
     s.wm.clearBringBack();
     if (reframe) w.setFlags(flags);
@@ -116,7 +118,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         followShapeInFrame(x11_, xid);
     w.hold(framing);
     if (showing) {
-        announceWindowTypes(x11_, xid);
+        announceWindowTypes(x11_, xid, s.wm.asksToFloat());
         withdrawFrameSync(x11_, xid);
         w.setVisible(true);
     }

@@ -41,7 +41,13 @@ void WmReconciliation::ask(NativeWindow& w) {
     // its shift.
     Rect r = *client_;
     int dx = border_ + shift_.x, dy = border_ + shift_.y;
-    w.setGeometry(toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}));
+    QRect asked = toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    if (asksToFloat_) {
+        // Of fixed size: Qt writes it into the size hints with the place.
+        w.setMaximumSize(asked.size());
+        w.setMinimumSize(asked.size());
+    }
+    w.setGeometry(asked);
 }
 
 void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
@@ -100,6 +106,11 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     if (iconicLook_.due(t)) iconicLook_.clear();
     Reading r = read(d, w, v, *client);
     noteFloating(d, r);
+    if (tiledAtMap(d, r, v)) {
+        wantsToFloat_ = true;
+        forgetUnconfirmed();
+        return Followup::ReapplyModel;
+    }
     if (!iconicHolds(r, v, t)) return Followup::None;
 
     // A window the manager has not yet taken in (not in NormalState, or not
@@ -125,6 +136,27 @@ void WmReconciliation::noteFloating(Desktop& d, const Reading& r) {
     // its place and size. Until then whatever the manager gives is its own
     // layout.
     if (!d.wmWindow() || (asked_ && r.client == *asked_ && r.normal && r.viewable)) floating_ = true;
+}
+
+bool WmReconciliation::tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const {
+    // Given another size than it asked for, as the manager took it in, a
+    // window of ordinary size has been made a tile (a stacking manager
+    // gives a new window the size it asks for).
+    if (!d.wmWindow() || asksToFloat_ || wantsToFloat_ || floating_ || !justMapped_ || !asked_ || !r.normal ||
+        !r.viewable || r.maximized || v.state != ShowState::Normal || askedState_ == Qt::WindowMaximized ||
+        r.client.size() == asked_->size())
+        return false;
+    // One larger than the work area is only clamped to it.
+    for (const Monitor& m : d.monitorsNow())
+        if (asked_->width() <= m.work.width() && asked_->height() <= m.work.height()) return true;
+    return false;
+}
+
+void WmReconciliation::startAskingToFloat() {
+    if (!wantsToFloat_) return;
+    wantsToFloat_ = false;
+    asksToFloat_ = true;
+    client_.reset();
 }
 
 bool WmReconciliation::iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t) {

@@ -71,6 +71,14 @@ public:
     bool wantsBringBack() const { return bringBack_; }
     // The window is being brought back: the wish is dropped.
     void clearBringBack() { bringBack_ = false; }
+    // Whether the window manager made the window a tile as it mapped it:
+    // the window is then withdrawn and mapped anew as one that asks to
+    // float (window_types.h), once in its life.
+    bool wantsToFloat() const { return wantsToFloat_; }
+    // Withdrawn for that: from now on it asks to float (a fixed size,
+    // given with every place asked), and asks for its place anew.
+    void startAskingToFloat();
+    bool asksToFloat() const { return asksToFloat_; }
 
     // ---- What the window manager did ------------------------------------------
 
@@ -122,6 +130,8 @@ private:
     // Whether WM_STATE Iconic, if the manager says it, has held long
     // enough to be an iconify (xmonad says it for a moment as it maps).
     bool iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t);
+    // Whether the manager made the window, just mapped, a tile.
+    bool tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const;
     // Follows the X border the manager gave the window; true when it changed.
     bool followBorder(Desktop& d, NativeWindow& w, std::uint32_t t);
 
@@ -131,6 +141,8 @@ private:
     // it floats, and a rectangle the manager gives later is the user's
     // doing; until then it is the manager's own layout (a tile, a clamp).
     bool floating_ = false;
+    bool wantsToFloat_ = false;
+    bool asksToFloat_ = false;
     std::optional<std::uint32_t> iconicSince_;  // WM_STATE Iconic read since then
     clock::Deadline iconicLook_;                // looked at again then, to see it held
     clock::Deadline settle_;             // answers to the last place before this may be stale
