@@ -61,6 +61,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     placedAgain_ = false;
     shiftLearnt_ = false;
     justMapped_ = true;
+    shownNormal_ = false;
     // Mapped, the window asks for the rectangle it has; whether the
     // manager lets it float there is seen anew.
     floating_ = false;
@@ -160,7 +161,11 @@ void WmReconciliation::startAskingToFloat() {
 }
 
 bool WmReconciliation::iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t) {
-    if (!r.iconic || v.state == ShowState::Minimized) {
+    if (r.normal && r.viewable) shownNormal_ = true;
+    // Iconified once the manager had the window on the screen: an iconify.
+    // Iconic before that (xmonad says so of every window it takes in, for
+    // a moment) counts only once it holds.
+    if (!r.iconic || v.state == ShowState::Minimized || shownNormal_) {
         iconicSince_.reset();
         iconicLook_.clear();
         return true;

@@ -127,8 +127,9 @@ private:
     void ask(NativeWindow& w);
     // Notes whether the manager put the window where it asked to be.
     void noteFloating(Desktop& d, const Reading& r);
-    // Whether WM_STATE Iconic, if the manager says it, has held long
-    // enough to be an iconify (xmonad says it for a moment as it maps).
+    // Whether WM_STATE Iconic, if the manager says it, is an iconify: said
+    // of a window it had shown, or held a moment (xmonad says it of every
+    // window it takes in, until it shows it).
     bool iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t);
     // Whether the manager made the window, just mapped, a tile.
     bool tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const;
@@ -143,6 +144,7 @@ private:
     bool floating_ = false;
     bool wantsToFloat_ = false;
     bool asksToFloat_ = false;
+    bool shownNormal_ = false;  // in NormalState on the screen since the map
     std::optional<std::uint32_t> iconicSince_;  // WM_STATE Iconic read since then
     clock::Deadline iconicLook_;                // looked at again then, to see it held
     clock::Deadline settle_;             // answers to the last place before this may be stale
