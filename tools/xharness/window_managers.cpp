@@ -224,6 +224,7 @@ const std::vector<WindowManager>& windowManagers() {
         enlightenment(),
         xmonad(),
         limited("Dwm", {{"dwm"}}, false),
+        make("Pekwm", {{"pekwm"}}),
     };
     return all;
 }

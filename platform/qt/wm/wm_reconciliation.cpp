@@ -35,19 +35,39 @@ void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t 
     settle_.set(now + kSettleMs);
 }
 
-void WmReconciliation::ask(NativeWindow& w) {
+Rect WmReconciliation::requested(const NativeWindow& w) const {
     // X places a window by the outer corner of its border; the client area
     // lies inside it. A manager that shifts what it is asked is asked less
-    // its shift.
+    // its shift: it shifts a mapped window's requests (pekwm puts its frame
+    // where the client asked to be), not the place a window maps at.
     Rect r = *client_;
-    int dx = border_ + shift_.x, dy = border_ + shift_.y;
-    QRect asked = toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy});
+    Point shift = w.isVisible() ? shift_ : Point{};
+    int dx = border_ + shift.x, dy = border_ + shift.y;
+    return {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+}
+
+void WmReconciliation::ask(NativeWindow& w) {
+    QRect asked = toLogical(requested(w));
     if (asksToFloat_) {
         // Of fixed size: Qt writes it into the size hints with the place.
         w.setMaximumSize(asked.size());
         w.setMinimumSize(asked.size());
     }
     w.setGeometry(asked);
+}
+
+void WmReconciliation::askAgain(Desktop& d, NativeWindow& w) {
+    ask(w);
+    // Qt asks nothing where it believes the window already is (evilwm's
+    // synthetic ConfigureNotify told it so): the request goes out all the same.
+    Rect r = requested(w);
+    std::uint32_t values[] = {static_cast<std::uint32_t>(r.left), static_cast<std::uint32_t>(r.top),
+                              static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())};
+    xcb_configure_window(d.x11().connection(), w.xid(),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    d.x11().flush();
 }
 
 void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
@@ -124,7 +144,7 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
         return Followup::None;
     }
     comeBackOnTop(d, w, r, t);
-    Step step = awaitOwnAnswers(w, v, r, t);
+    Step step = awaitOwnAnswers(d, w, v, r, t);
     if (step == Step::Next) step = settleReportedState(v, r, t);
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
     if (step == Step::Next) tellPlace(d, hwnd, v, r, t);
@@ -250,8 +270,8 @@ void WmReconciliation::comeBackOnTop(Desktop& d, NativeWindow& w, const Reading&
     }
 }
 
-WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const WindowView& v, const Reading& r,
-                                                         std::uint32_t t) {
+WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v,
+                                                         const Reading& r, std::uint32_t t) {
     // Answers to our own requests may lag; wait for the latest one.
     if (stateSettle_.pending()) {
         // Until the window manager has taken the window in, _NET_WM_STATE
@@ -283,7 +303,7 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const 
             shift_.y += r.client.top - client_->top;
         }
         placedAgain_ = true;
-        ask(w);
+        askAgain(d, w);
         settle_.set(t + kSettleMs);
         return Step::Done;
     }

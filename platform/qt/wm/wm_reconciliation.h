@@ -117,14 +117,18 @@ private:
 
     Reading read(Desktop& d, NativeWindow& w, const WindowView& v, const Rect& client);
     void comeBackOnTop(Desktop& d, NativeWindow& w, const Reading& r, std::uint32_t t);
-    Step awaitOwnAnswers(NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
+    Step awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
     Step settleReportedState(const WindowView& v, const Reading& r, std::uint32_t t);
     Step followManager(Desktop& d, HWND hwnd, NativeWindow& w, const WindowView& v, const Reading& r,
                        std::uint32_t t);
     void tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t);
 
+    // The window's rectangle, in X's terms, that asks for `client_`.
+    Rect requested(const NativeWindow& w) const;
     // Asks the window manager for the client rectangle `client_`.
     void ask(NativeWindow& w);
+    // Asks it once more, also where Qt takes the window to be there.
+    void askAgain(Desktop& d, NativeWindow& w);
     // Notes whether the manager put the window where it asked to be.
     void noteFloating(Desktop& d, const Reading& r);
     // Whether WM_STATE Iconic, if the manager says it, is an iconify: said
