@@ -60,7 +60,11 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         s.wm.startAskingToFloat();
     }
     s.wm.clearBringBack();
-    if (reframe) w.setFlags(flags);
+    if (reframe) {
+        w.setFlags(flags);
+        // Qt sets the window's event mask anew with its flags.
+        keepAbove_.forget(w.xid());
+    }
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!s.cursorSet || v.cursor != s.cursor) {
@@ -92,7 +96,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         // The window manager maximizes a window onto the monitor where it
         // maps: one that maps maximized maps at its normal place first.
         if (!s.wm.placed() && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
-        if (have != Qt::WindowMaximized) s.wm.askState(w, Qt::WindowMaximized, now());
+        // evilwm says full screen as well when it maximizes: that is kept.
+        if (!(have & Qt::WindowMaximized)) s.wm.askState(w, Qt::WindowMaximized, now());
     } else {
         if (have != Qt::WindowNoState) s.wm.askState(w, Qt::WindowNoState, now());
         s.wm.place(w, v.client, now());

@@ -1,6 +1,7 @@
 #include "qt/wm/keep_above.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,9 @@
 namespace plat::qt {
 
 namespace {
+constexpr int kRaiseTries = 5;
+constexpr int kRecheckMs = 150;
+
 bool overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -49,12 +53,20 @@ bool KeepAbove::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
     if ((ev->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
     auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(ev);
     if (v->state == XCB_VISIBILITY_UNOBSCURED || !topmost_.count(v->window) || !mayRaise_()) return false;
-    xcb_window_t top = x11_.topLevel(v->window);
-    if (!coveredByAnother(top)) return false;
-    std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(x11_.connection(), v->window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-    x11_.flush();
+    raiseIfCovered(v->window, kRaiseTries);
     return false;
+}
+
+void KeepAbove::raiseIfCovered(xcb_window_t window, int tries) {
+    if (!topmost_.count(window) || !mayRaise_() || !coveredByAnother(x11_.topLevel(window))) return;
+    std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x11_.connection(), window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    x11_.flush();
+    // The manager may stack the other window after our raise (evilwm
+    // raises a window it maps once it has handled it): still covered, the
+    // window tells no new VisibilityNotify, so it looks again a moment later.
+    if (tries > 1)
+        QTimer::singleShot(kRecheckMs, &timerContext_, [this, window, tries] { raiseIfCovered(window, tries - 1); });
 }
 
 bool KeepAbove::coveredByAnother(xcb_window_t top) {
