@@ -225,6 +225,7 @@ const std::vector<WindowManager>& windowManagers() {
         xmonad(),
         limited("Dwm", {{"dwm"}}, false),
         make("Pekwm", {{"pekwm"}}),
+        make("Cwm", {{"cwm"}}),
     };
     return all;
 }

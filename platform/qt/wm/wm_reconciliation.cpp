@@ -17,6 +17,10 @@ constexpr std::uint32_t kConfirmAnywayMs = 150;
 // WM_STATE Iconic is an iconify once it has held this long: xmonad sets it
 // for a moment as it takes a window in.
 constexpr std::uint32_t kIconicHoldsMs = 100;
+// A window mapped anew that is not on the screen this long after the map
+// is asked to be activated, as a pager would: cwm keeps a window it hid as
+// its own and lets its map request pass, and shows it when asked so.
+constexpr std::uint32_t kUnshownMs = 200;
 // How long a window mapped anew is kept active, and how often that is checked.
 constexpr std::uint32_t kReactivateMs = 500;
 constexpr std::uint32_t kRetryActivateMs = 50;
@@ -87,6 +91,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     floating_ = false;
     if (client_) asked_ = client_;
     if (remapped_ == Remapped::No) return;
+    unshown_.set(now + kUnshownMs);
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
     if (maximized) {
@@ -99,7 +104,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
 
 bool WmReconciliation::wantsLook(std::uint32_t now) const {
     return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now) ||
-           iconicLook_.due(now);
+           iconicLook_.due(now) || unshown_.due(now);
 }
 
 void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
@@ -108,6 +113,7 @@ void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
     confirm_.shortenWait(timeoutMs, now);
     remapRetry_.shortenWait(timeoutMs, now);
     iconicLook_.shortenWait(timeoutMs, now);
+    unshown_.shortenWait(timeoutMs, now);
 }
 
 void WmReconciliation::forgetUnconfirmed() {
@@ -126,6 +132,13 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     if (followBorder(d, w, t)) return Followup::ReapplyModel;
     if (iconicLook_.due(t)) iconicLook_.clear();
     Reading r = read(d, w, v, *client);
+    if (unshown_.due(t)) {
+        unshown_.clear();
+        if (!r.viewable && !r.iconic) {
+            askToActivate(d.x11(), w.xid());
+            d.x11().flush();
+        }
+    }
     noteFloating(d, r);
     if (tiledAtMap(d, r, v)) {
         wantsToFloat_ = true;

@@ -173,6 +173,7 @@ private:
     Remapped remapped_ = Remapped::No;
     clock::Deadline remapRetry_;  // asked to activate: asked again then, if not active
     clock::Deadline remapUntil_;
+    clock::Deadline unshown_;  // mapped anew: asked to activate then, if not yet on the screen
 };
 
 }  // namespace plat::qt
