@@ -226,6 +226,9 @@ const std::vector<WindowManager>& windowManagers() {
         limited("Dwm", {{"dwm"}}, false),
         make("Pekwm", {{"pekwm"}}),
         make("Cwm", {{"cwm"}}),
+        // evilwm's default font is not among the X server's own: it refuses
+        // to start without one it finds, and is started with the server's.
+        limited("Evilwm", {{"evilwm", "-fn", "fixed"}}, true),
     };
     return all;
 }

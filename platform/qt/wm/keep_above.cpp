@@ -69,6 +69,17 @@ void KeepAbove::raiseIfCovered(xcb_window_t window, int tries) {
         QTimer::singleShot(kRecheckMs, &timerContext_, [this, window, tries] { raiseIfCovered(window, tries - 1); });
 }
 
+bool KeepAbove::holdsClient(xcb_window_t window) {
+    xcb_connection_t* c = x11_.connection();
+    auto tree = ownReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return false;
+    xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    xcb_atom_t wmState = x11_.atom("WM_STATE");
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (!x11_.property32(kids[i], wmState, wmState).empty()) return true;
+    return false;
+}
+
 bool KeepAbove::coveredByAnother(xcb_window_t top) {
     xcb_connection_t* c = x11_.connection();
     auto mine = x11_.rootGeometry(top);
@@ -80,7 +91,10 @@ bool KeepAbove::coveredByAnother(xcb_window_t top) {
     while (i < n && kids[i] != top) ++i;
     for (++i; i < n; ++i) {  // bottom to top: the ones above ours
         auto a = ownReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
-        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE || a->override_redirect) continue;
+        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        // Menus are override-redirect, and so are the frames of some
+        // managers (evilwm's): those hold a client that the manager took in.
+        if (a->override_redirect && !holdsClient(kids[i])) continue;
         auto g = x11_.rootGeometry(kids[i]);
         if (g && overlap(*g, *mine)) return true;
     }

@@ -37,6 +37,9 @@ private:
     // Raises `window` if another program's window covers it, and looks
     // again a moment later, `tries` times in all, while that raise holds not.
     void raiseIfCovered(xcb_window_t window, int tries);
+    // Whether an override-redirect window is a manager's frame: a child of
+    // it has WM_STATE.
+    bool holdsClient(xcb_window_t window);
     // Whether an ordinary window of the root's children above `top` overlaps it.
     bool coveredByAnother(xcb_window_t top);
 
