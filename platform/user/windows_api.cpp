@@ -215,7 +215,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
                     : w->state == ShowState::Maximized ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
-        if (!setOuter(hWnd, target, kind, frameChanged)) return FALSE;
+        // Neither moved nor sized, the window keeps its normal rectangle
+        // (a frame change of one the desktop lays out for now).
+        bool keepNormal = (uFlags & SWP_NOMOVE) && (uFlags & SWP_NOSIZE);
+        if (!setOuter(hWnd, target, kind, frameChanged, keepNormal)) return FALSE;
     }
     if (uFlags & SWP_SHOWWINDOW) setVisible(hWnd, true, !(uFlags & SWP_NOACTIVATE));
     else if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW) && IsWindowVisible(hWnd) &&

@@ -294,19 +294,22 @@ TEST_F(User, UserResizeRespectsTheMinimumTrackingSize) {
 // The normal rectangle is the one the user chose: a size the user gives
 // the window becomes it, a layout the window manager imposes (a tile, a
 // clamp) does not, though the window lives in it (WM_SIZE, GetWindowRect)
-// and takes the program's limits as it is.
+// and takes the program's limits as it is; a frame change in the layout
+// (neither moved nor sized) keeps it too.
 TEST_F(User, TheNormalRectangleIsWhatTheUserChoseNotWhatTheDesktopImposed) {
     struct Case {
         const char* what;
         bool imposed;
+        bool frameChange;
         plat::Rect outer;
         RECT normal;  // what GetWindowPlacement says then
         RECT shown;   // what GetWindowRect says then
     };
     const Case cases[] = {
-        {"the user's resize", false, {300, 200, 700, 500}, {300, 200, 700, 500}, {300, 200, 700, 500}},
-        {"a tile", true, {0, 0, 1280, 800}, {100, 100, 300, 250}, {0, 0, 1280, 800}},
-        {"a tile below the program's minimum", true, {0, 0, 40, 20}, {100, 100, 300, 250}, {0, 0, 40, 20}},
+        {"the user's resize", false, false, {300, 200, 700, 500}, {300, 200, 700, 500}, {300, 200, 700, 500}},
+        {"a tile", true, false, {0, 0, 1280, 800}, {100, 100, 300, 250}, {0, 0, 1280, 800}},
+        {"a tile below the program's minimum", true, false, {0, 0, 40, 20}, {100, 100, 300, 250}, {0, 0, 40, 20}},
+        {"a tile, then a frame change", true, true, {0, 0, 1280, 800}, {100, 100, 300, 250}, {0, 0, 1280, 800}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +323,11 @@ TEST_F(User, TheNormalRectangleIsWhatTheUserChoseNotWhatTheDesktopImposed) {
         e.imposed = c.imposed;
         desk.events.push_back(e);
         pump();
+        if (c.frameChange) {
+            SetWindowLong(h, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+            SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+            pump();
+        }
         WINDOWPLACEMENT wp{};
         wp.length = sizeof(wp);
         ASSERT_TRUE(GetWindowPlacement(h, &wp));
