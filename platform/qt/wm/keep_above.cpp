@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qt/xcb/reply.h"
