@@ -14,9 +14,6 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
-// WM_STATE Iconic is an iconify once it has held this long: xmonad sets it
-// for a moment as it takes a window in.
-constexpr std::uint32_t kIconicHoldsMs = 100;
 // A window mapped anew that is not on the screen this long after the map
 // is asked to be activated, as a pager would: cwm keeps a window it hid as
 // its own and lets its map request pass, and shows it when asked so.
@@ -85,7 +82,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     placedAgain_ = false;
     shiftLearnt_ = false;
     justMapped_ = true;
-    shownNormal_ = false;
+    shownSinceMap_ = false;
     // Mapped, the window asks for the rectangle it has; whether the
     // manager lets it float there is seen anew.
     floating_ = false;
@@ -104,7 +101,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
 
 bool WmReconciliation::wantsLook(std::uint32_t now) const {
     return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now) ||
-           iconicLook_.due(now) || unshown_.due(now);
+           unshown_.due(now);
 }
 
 void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
@@ -112,7 +109,6 @@ void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
     stateSettle_.shortenWait(timeoutMs, now);
     confirm_.shortenWait(timeoutMs, now);
     remapRetry_.shortenWait(timeoutMs, now);
-    iconicLook_.shortenWait(timeoutMs, now);
     unshown_.shortenWait(timeoutMs, now);
 }
 
@@ -130,7 +126,6 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     std::uint32_t t = d.clock();
     WindowView v = user::view(hwnd);
     if (followBorder(d, w, t)) return Followup::ReapplyModel;
-    if (iconicLook_.due(t)) iconicLook_.clear();
     Reading r = read(d, w, v, *client);
     if (unshown_.due(t)) {
         unshown_.clear();
@@ -145,7 +140,6 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
         forgetUnconfirmed();
         return Followup::ReapplyModel;
     }
-    if (!iconicHolds(r, v, t)) return Followup::None;
 
     // A window the manager has not yet taken in (not in NormalState, or not
     // yet on the screen) says nothing of the manager's answers: the wait for
@@ -153,6 +147,16 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     // the window in after a wait begun at the request would have run out,
     // and its answer (fvwm's 9 px) would pass for the user's doing.
     if (d.wmWindow() && !r.iconic && !(r.normal && r.viewable)) {
+        if (settle_.pending()) settle_.set(t + kSettleMs);
+        return Followup::None;
+    }
+    // Nor does IconicState before the manager first showed the window:
+    // mutter 48 keeps a new window off the screen, iconic, until its frames
+    // client has drawn the frame (on a loaded machine for a second or more).
+    // Only a window on the screen is minimized by its user (xmonad, too,
+    // says IconicState of every window it takes in until it shows it).
+    if (d.wmWindow() && r.normal && r.viewable) shownSinceMap_ = true;
+    if (d.wmWindow() && r.iconic && !shownSinceMap_ && v.state != ShowState::Minimized) {
         if (settle_.pending()) settle_.set(t + kSettleMs);
         return Followup::None;
     }
@@ -191,23 +195,6 @@ void WmReconciliation::startAskingToFloat() {
     wantsToFloat_ = false;
     asksToFloat_ = true;
     client_.reset();
-}
-
-bool WmReconciliation::iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t) {
-    if (r.normal && r.viewable) shownNormal_ = true;
-    // Iconified once the manager had the window on the screen: an iconify.
-    // Iconic before that (xmonad says so of every window it takes in, for
-    // a moment) counts only once it holds.
-    if (!r.iconic || v.state == ShowState::Minimized || shownNormal_) {
-        iconicSince_.reset();
-        iconicLook_.clear();
-        return true;
-    }
-    if (!iconicSince_) {
-        iconicSince_ = t;
-        iconicLook_.set(t + kIconicHoldsMs);
-    }
-    return !clock::earlier(t, *iconicSince_ + kIconicHoldsMs);
 }
 
 bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t) {

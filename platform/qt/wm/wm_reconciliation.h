@@ -131,10 +131,6 @@ private:
     void askAgain(Desktop& d, NativeWindow& w);
     // Notes whether the manager put the window where it asked to be.
     void noteFloating(Desktop& d, const Reading& r);
-    // Whether WM_STATE Iconic, if the manager says it, is an iconify: said
-    // of a window it had shown, or held a moment (xmonad says it of every
-    // window it takes in, until it shows it).
-    bool iconicHolds(const Reading& r, const WindowView& v, std::uint32_t t);
     // Whether the manager made the window, just mapped, a tile.
     bool tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const;
     // Follows the X border the manager gave the window; true when it changed.
@@ -148,13 +144,11 @@ private:
     bool floating_ = false;
     bool wantsToFloat_ = false;
     bool asksToFloat_ = false;
-    bool shownNormal_ = false;  // in NormalState on the screen since the map
-    std::optional<std::uint32_t> iconicSince_;  // WM_STATE Iconic read since then
-    clock::Deadline iconicLook_;                // looked at again then, to see it held
     clock::Deadline settle_;             // answers to the last place before this may be stale
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
     bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
     bool justMapped_ = false;     // the first wait for answers since the map is not over
+    bool shownSinceMap_ = false;  // the manager has had it in NormalState on the screen since the map
     Point shift_;                 // how far the manager moves what it is asked
     int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;
