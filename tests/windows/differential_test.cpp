@@ -122,17 +122,22 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
         startProgram();
         auto w = waitForWindow();
         ASSERT_TRUE(w) << "no window of Ravireda showed up under Wine";
-        // Painted: the desktop shows only around the eyes.
+        // Painted: the desktop shows only around the eyes, and a frame
+        // (taller at the caption than at the border) around the client area
+        // once the window is framed: a frame not yet drawn shows the desktop
+        // and would be taken for part of the client area.
+        const bool framed = scene.settings.at("TYPE") == "0";
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
+                outer = x().geometry(*w);
                 client = clientArea(*w);
-                if (!client) return false;
+                if (!client || !outer) return false;
+                if (framed && client->y - outer->y <= client->x - outer->x) return false;
                 xh::Pixels px = x().grab(*client);
                 return xh::countColor(px, {0, 0, px.width, px.height}, wine::kDesktop) < px.width * px.height * 2 / 3;
             },
             60s))
             << "the eyes were not painted";
-        outer = x().geometry(*w);
     }
     ASSERT_TRUE(client && outer);
 
