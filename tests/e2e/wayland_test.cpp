@@ -398,8 +398,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
 
 // ---- GNOME -------------------------------------------------------------------------
 
-TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
-    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
+// At scale 2 too (the virtual monitor's pixels twice the desktop's).
+class GnomeShellScaleTest : public WaylandDesktopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GnomeShellScaleTest, PupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION}, GetParam());
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
@@ -416,6 +419,9 @@ TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNative
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(x().grabWindow(w)); }, 20s))
         << "the left eye did not open again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, GnomeShellScaleTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 TEST_F(WaylandDesktopTest, GnomeShellExtensionServesOnlyTheProgramAndOnlyWhileItRuns) {
     START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
