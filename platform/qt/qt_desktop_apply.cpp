@@ -54,6 +54,10 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     // iconified while the program shows it, is withdrawn and mapped anew.
     Qt::WindowFlags flags = windowFlagsFor(v);
     bool reframe = w.flags() != flags;
+    if (reframe && w.isVisible() && holdReframe(s)) {
+        s.dirty = true;  // looked at again soon (waitTimeout)
+        return;
+    }
     if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack())) {
         w.setVisible(false);
         s.map.withdrawn(x11_, w.xid(), now());
@@ -132,6 +136,20 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     s.damage.clear();
     s.seeThrough.clear();
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
+}
+
+// The window that took a press is not withdrawn and made anew before the
+// release (a double-click toggles the frame on its second press): the
+// compositor of a Wayland session sends the release to the surface that
+// took the press, and with that surface gone XWayland keeps the button
+// held for every X program. Two seconds at most.
+bool QtDesktop::holdReframe(Shown& s) {
+    constexpr std::uint32_t kMostMs = 2000;
+    std::uint32_t t = now();
+    if (!s.reframeHeldSince) s.reframeHeldSince = t;
+    if (t - *s.reframeHeldSince < kMostMs && x11_.buttonDown()) return true;
+    s.reframeHeldSince.reset();
+    return false;
 }
 
 WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {
