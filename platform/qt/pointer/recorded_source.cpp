@@ -13,10 +13,16 @@ RecordedSource::RecordedSource(std::unique_ptr<RecordPointer> record) : record_(
 void RecordedSource::setRefreshRate(double hz) {
     pacer_.setRefreshRate(hz);
     if (frameTimer_.interval() != pacer_.intervalMs()) frameTimer_.setInterval(pacer_.intervalMs());
+    // The server's clock, while it ticks, ticks at the new rate.
+    if (record_->pacesFrames() && !record_->listening()) record_->tick(true, static_cast<std::uint32_t>(pacer_.intervalMs()));
 }
 
 void RecordedSource::pace(bool on) {
     frameDue_ = false;
+    if (record_->pacesFrames()) {
+        record_->tick(on, static_cast<std::uint32_t>(pacer_.intervalMs()));
+        return;
+    }
     if (on && !frameTimer_.isActive()) frameTimer_.start();
     if (!on && frameTimer_.isActive()) frameTimer_.stop();
 }
@@ -32,7 +38,8 @@ void RecordedSource::deliver(PointerNews& news) {
     if (!record_->listening()) {
         // Not listening since the last hand-over: nothing is read before
         // the next frame is due, so a stream of motions wakes no one.
-        if (!frameDue_) return;
+        const bool rang = record_->frameRang();
+        if (!frameDue_ && !rang) return;
         frameDue_ = false;
         record_->read();
         if (!record_->hasNews()) {

@@ -1,9 +1,11 @@
 // The pointer recorded (RecordPointer): every motion and button change is
 // known without asking the server, and handed on paced by the screen's
 // refresh: while the news waits for its frame the recording connections
-// are left unread. While the pointer keeps moving one timer, armed once,
-// says when each frame is due; the first motion after a still spell is
-// handed on at once, and a frame that finds nothing new stops the timer.
+// are left unread. While the pointer keeps moving one clock, started once,
+// says when each frame is due: the X server's own (RecordPointer::tick),
+// which sends what it recorded with each tick, or where the server has
+// none a timer in Qt's loop. The first motion after a still spell is
+// handed on at once, and a frame that finds nothing new stops the clock.
 #pragma once
 
 #include <QTimer>
