@@ -212,6 +212,10 @@ void RecordPointer::tick(bool on, std::uint32_t ms) {
     if (bellNotifier_->isEnabled() != bell) bellNotifier_->setEnabled(bell);
 }
 
+int RecordPointer::tickDescriptor() const {
+    return alarm_ && !listening_ && !broken_ ? xcb_get_file_descriptor(bell_->connection()) : -1;
+}
+
 void RecordPointer::flushBell() {
     xcb_connection_t* c = bell_->connection();
     xcb_flush(c);

@@ -81,6 +81,10 @@ public:
     // (frameRang) with what the server recorded meanwhile waiting to be
     // read. Only where pacesFrames().
     void tick(bool on, std::uint32_t ms);
+    // The socket the ticks come on while they pace the frames, else -1.
+    int tickDescriptor() const;
+    // A tick came, seen by a wait of the program's own (not Qt's loop).
+    void tickCame() { rang_ = true; }
     // Whether a tick came since the last call (read() takes it with the data).
     bool frameRang() {
         const bool rang = rang_;

@@ -28,6 +28,8 @@ public:
     void pollIfDue(std::uint32_t, PointerNews&) override {}
     void suspend(bool suspended) override;
     void setRefreshRate(double hz) override;
+    int frameClock() const override { return record_->tickDescriptor(); }
+    void frameClockRang() override { record_->tickCame(); }
 
 private:
     // The frame timer on or off; either way no frame is due until it fires.
