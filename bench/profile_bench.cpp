@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "kernel/profile_cache.h"
 #include "windows.h"
@@ -54,11 +55,15 @@ void BM_FlushOfADragsPlace(benchmark::State& state) {
         WritePrivateProfileString("WINK", "XPOS", value.c_str(), file.path().c_str());
         WritePrivateProfileString("WINK", "YPOS", value.c_str(), file.path().c_str());
         g_now += plat::kernel::kProfileFlushDelayMs;
+        // Handed to the writer thread; the figure is the flush's own time.
         plat::kernel::flushDueProfiles();
+        plat::kernel::waitForProfileWrites();
     }
     plat::kernel::deferProfileWrites(nullptr);
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FlushOfADragsPlace)->Arg(0)->Arg(1 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond);
+// Time: the flush on the writer thread, by the clock; CPU: the program's
+// thread alone (handing the writes over).
+BENCHMARK(BM_FlushOfADragsPlace)->Arg(0)->Arg(1 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

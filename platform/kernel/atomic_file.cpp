@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -203,9 +204,14 @@ ReadResult readWholeFile(const std::string& path, std::string& out) {
     return readAll(fd.get(), st, out) ? ReadResult::Ok : ReadResult::Failed;
 }
 
-UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate& update, LockWait wait) {
+UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate& update, LockWait wait, int* error) {
+    // The error of a failure, taken before the clean-up that may change it.
+    auto failed = [&](int why) {
+        if (error) *error = why;
+        return UpdateResult::Failed;
+    };
     std::optional<std::string> target = resolveWriteTarget(requested);
-    if (!target || !mayReplace(*target)) return UpdateResult::Failed;
+    if (!target || !mayReplace(*target)) return failed(EACCES);
     const std::string& path = *target;
     const std::string dir = directoryOf(path);
     const std::string tmp = dir + "/." + baseNameOf(path) + ".tmp";
@@ -213,11 +219,12 @@ UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate
     int raw = -1;
     LockResult locked = openTemporary(tmp, wait, raw);
     if (locked == LockResult::Busy) return UpdateResult::Busy;
-    if (locked == LockResult::Failed) return UpdateResult::Failed;
+    if (locked == LockResult::Failed) return failed(errno);
     // The lock holds until the descriptor closes, after the rename.
     Fd fd(raw);
     TemporaryInUse inUse(tmp);
     auto giveUp = [&](UpdateResult r) {
+        if (r == UpdateResult::Failed) failed(errno);
         inUse.release();
         ::unlink(tmp.c_str());
         return r;
@@ -248,6 +255,7 @@ UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate
         if (!sameState(*now, read)) continue;
         inUse.release();
         if (::rename(tmp.c_str(), path.c_str()) != 0) {
+            failed(errno);
             ::unlink(tmp.c_str());
             return UpdateResult::Failed;
         }

@@ -66,7 +66,10 @@ using FileUpdate = std::function<std::optional<std::string>(ReadResult, const st
 // The temporary file has one fixed name per file rather than a fresh one
 // per write, so that writers killed mid-write, however many, leave at most
 // that one file behind (the next write takes it over).
-UpdateResult updateFileAtomically(const std::string& path, const FileUpdate& update, LockWait wait);
+//
+// On Failed, `error` (when given) receives the errno of the step that failed.
+UpdateResult updateFileAtomically(const std::string& path, const FileUpdate& update, LockWait wait,
+                                  int* error = nullptr);
 
 // For the handler of a signal that ends the process at once: removes the
 // temporary file of a replacement in progress, if this process holds its

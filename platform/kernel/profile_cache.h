@@ -20,10 +20,13 @@
 // changed meanwhile stay as it left them; only the keys this program wrote
 // win. Reads see the file as it is on the disk with those writes applied.
 //
-// The message loop's flushes never wait for a lock that another writer
-// holds: the flush is tried again kProfileBusyRetryMs later, and the eyes go
-// on moving meanwhile. Only the end of the run waits, at most
-// kProfileExitWaitMs (finishProfileWrites).
+// The flushes run on a thread of their own (kernel/profile_writer.h): the
+// message loop only hands the writes over when they are due and goes on,
+// so reading, writing, syncing and renaming a big file never hold up the
+// eyes, and neither does another writer's lock (the writer tries again,
+// less and less often). Only the end of the run waits for the disk, and
+// for another writer's lock at most kProfileExitWaitMs
+// (finishProfileWrites).
 #pragma once
 
 #include <cstdint>
@@ -31,37 +34,26 @@
 #include <string>
 
 #include "kernel/atomic_file.h"
+#include "kernel/profile_edits.h"
 
 namespace plat::kernel {
 
 // The shortest time between two replacements of the files.
 constexpr std::uint32_t kProfileFlushDelayMs = 250;
-// After a flush that failed (a full disk), the next try.
-constexpr std::uint32_t kProfileRetryDelayMs = 1000;
-// After a flush that found another writer holding the file's lock.
-constexpr std::uint32_t kProfileBusyRetryMs = 20;
 // How long the end of the run waits for another writer's lock.
 constexpr std::uint32_t kProfileExitWaitMs = 2000;
-
-// One write: `key` set to `value` in `section` (no value: the key removed),
-// or without a key, the whole section removed.
-struct ProfileEdit {
-    std::string section;
-    std::optional<std::string> key;
-    std::optional<std::string> value;
-};
 
 // From now on writes wait for their flush; `clock` gives milliseconds on the
 // desktop's clock (the virtual one on the headless desktop). A null clock
 // finishes what waits (finishProfileWrites) and lets writes land at once
 // again; so does exit(), the end of the process.
 void deferProfileWrites(std::uint32_t (*clock)());
-bool profileWritesDeferred();
 
 // A write to the file at `path`. False when it can never land: the user may
 // not replace the file (mayReplace), or the path names no file (a
-// directory, a FIFO). Writes that land at once wait for the file's lock as
-// long as another writer holds it, and also fail on a write error.
+// directory, a FIFO); while writes are deferred that is said on stderr,
+// once. Writes that land at once wait for the file's lock as long as
+// another writer holds it, and also fail on a write error.
 bool writeProfile(const std::string& path, const ProfileEdit& edit);
 
 // The file at `path` as this program sees it: on the disk, with this
@@ -71,11 +63,15 @@ ReadResult readProfile(const std::string& path, std::string& text);
 // When the next flush is due, on the clock given to deferProfileWrites;
 // nothing when no write waits.
 std::optional<std::uint32_t> nextProfileFlush();
-// Flushes the files whose flush is due.
+// Hands the writes of the files whose flush is due to the writer.
 void flushDueProfiles();
-// Flushes every file with writes waiting, now, unless another writer holds
-// its lock. False when one did not land (it is tried again later).
-bool flushProfiles();
+// Hands every write waiting to the writer, and has it try every file at
+// once, one that waits for another writer's lock too (a drag's end, before
+// modal UI). Does not wait for them to land.
+void flushProfiles();
+// Waits until the writer has tried once everything handed over to it (the
+// headless desktop's look at the files, the platform's tests).
+void waitForProfileWrites();
 // The end of the run: flushes every file with writes waiting, waiting for
 // a lock that another writer holds at most kProfileExitWaitMs and trying
 // once more then. A file still locked is given up with a line on stderr

@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
 #include "qt/modal/modal_ui.h"
+#include "qt/start_watch.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"
 
@@ -92,6 +94,7 @@ void QtDesktop::startCompositorPointer() {
 
 void QtDesktop::windowCreated(HWND hwnd) {
     if (!compositorAsked_) startCompositorPointer();
+    startReached(StartStep::WindowMade);
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];
     s.native = std::make_unique<NativeWindow>(hwnd, *this);

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdint>
+
 #include "backend/window_view.h"
+#include "qt/start_watch.h"
 #include "qt/window/cursor_image.h"
 #include "qt/window/device_pixels.h"
 #include "qt/window/window_flags.h"
@@ -119,6 +122,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         announceWindowTypes(x11_, xid);
         withdrawFrameSync(x11_, xid);
         w.setVisible(true);
+        startReached(StartStep::WindowShown);
     }
     if (framing) {
         s.dirty = true;  // shaped and painted once framed

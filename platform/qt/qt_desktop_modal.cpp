@@ -1,4 +1,7 @@
 #include "qt/qt_desktop.h"
+#include "qt/start_watch.h"
+
+#include <string>
 
 #include "qt/modal/click_catcher.h"
 #include "qt/modal/modal_ui.h"
@@ -36,6 +39,7 @@ private:
 
 int QtDesktop::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
     ToolkitModalScope modal(*this);
+    startReached(StartStep::Presented);  // what a start shows instead of the eyes, if it must
     return runMessageBox(nativeOf(owner), text, caption, flags);
 }
 

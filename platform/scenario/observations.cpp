@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "user/counters.h"
 #include "gdi/dc.h"
+#include "kernel/profile_cache.h"
 #include "image_files/image_files.h"
 #include "scenario/driver.h"
 #include "scenario/report.h"
@@ -88,6 +91,8 @@ void ScenarioDriver::printDump() {
             emitLine("control " + std::string(controlKind(c.kind)) + " id=" + std::to_string(c.id) +
                      " text=" + quotedText(c.text) + " rect=" + rectText(c.rect) + (c.isDefault ? " default" : ""));
     }
+    // The settings as written: the writes handed to the writer have landed.
+    kernel::waitForProfileWrites();
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;

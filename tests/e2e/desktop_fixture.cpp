@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "xharness/request_watch.h"
@@ -111,6 +112,20 @@ bool DesktopTest::waitForSetting(const std::string& key, const std::string& valu
         auto it = s.find(key);
         return it != s.end() && it->second == value;
     });
+}
+
+xh::Settings DesktopTest::settingsAfterTheStart() {
+    xh::Settings last;
+    bool settled = xh::XProbe::settles(
+        [&] {
+            xh::Settings now = settings();
+            bool same = now == last && now.count("TYPE") > 0;
+            last = now;
+            return same;
+        },
+        std::chrono::milliseconds(500), std::chrono::milliseconds(20000));
+    EXPECT_TRUE(settled) << "the settings file did not settle after the start";
+    return last;
 }
 
 void EitherDesktopTest::SetUp() {

@@ -40,6 +40,11 @@ protected:
     xh::Settings settings() const { return xh::readSettings(dirs_.settingsFile()); }
     // Waits until `key` in the settings file reads `value`.
     bool waitForSetting(const std::string& key, const std::string& value);
+    // The settings file once the start's own writes are in it (the show
+    // state, TYPE, which every start writes) and it has stayed so for half
+    // a second: what a later step is compared with. They land on the
+    // program's writer thread, which a loaded machine may keep waiting.
+    xh::Settings settingsAfterTheStart();
     // The outer rectangle: the client area and the window manager's frame.
     xh::XRect outerArea(xcb_window_t w);
 

@@ -1,4 +1,5 @@
 // One copy at a time, and a new start comes back where the last one left.
+#include <string>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -57,5 +58,5 @@ TEST_F(InstanceTest, RestartComesBackWhereTheLastRunLeftTheWindow) {
     auto& again = startRavireda();
     xcb_window_t w = waitForEyes(again);
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(clientArea(w), left);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == left; })) << clientArea(w) << ", left at " << left;
 }

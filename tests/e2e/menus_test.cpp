@@ -2,11 +2,17 @@
 // the pointer, Exit, the frame toggle, the About box and the colour dialog.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -146,7 +152,7 @@ TEST_P(MenuOnEitherDesktopTest, RightClickOpensTheMenuAtThePointerAndXExitsWithC
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect client = clientArea(w);
-    auto before = settings();
+    auto before = settingsAfterTheStart();
 
     xh::XPoint at{client.x + client.width / 4 + 10, client.y + client.height / 2 + 20};
     auto menu = openMenuAt(at);
@@ -330,7 +336,7 @@ TEST_P(MenuOnEitherDesktopTest, CancellingTheColorDialogChangesNothing) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     int eyeball = pixelsOf(w, xh::kEyeball);
-    auto before = settings();
+    auto before = settingsAfterTheStart();
 
     // Esc, the Cancel button (the focus taken there with Tab, past the
     // custom colours, the disabled editor button and OK) and the close box,
@@ -392,7 +398,7 @@ TEST_P(SignalUnderModalTest, EndsTheProgramWithCodeZeroAndChangesNothing) {
     auto& run = startRavireda(placed(200, 150, 300, 200));
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
-    auto before = settings();
+    auto before = settingsAfterTheStart();
     ASSERT_TRUE(openMenuAt(onLeftEye(w)));
     // Every key but the last opens a submenu.
     for (const char* k = c.opens; *k; ++k) {

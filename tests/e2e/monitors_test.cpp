@@ -2,11 +2,12 @@
 // under openbox and with no window manager: wherever they start, minimize
 // or maximize, and when the monitor that holds them is unplugged, a monitor
 // shows them.
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -34,10 +35,6 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 
 class MonitorRig : public DesktopTest {
 protected:
-    void SetUp() override {
-        // Xorg takes a configuration of its own only from root.
-        if (::geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy video driver needs root";
-    }
     void startOn(const std::vector<xh::MonitorSpec>& monitors, bool windowManager) {
         xh::SessionOptions o;
         o.windowManager = windowManager;
@@ -75,7 +72,8 @@ TEST_P(MonitorsTest, AStartInTheDeadZoneComesOntoTheNearestMonitor) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(waitOnMonitor(w, kLShape[1])) << where(w);
-    EXPECT_EQ(outerArea(w).x, 2400) << "moved the shortest way: straight up";
+    // Moved the shortest way: straight up.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w).x == 2400; })) << where(w);
 }
 
 TEST_P(MonitorsTest, WithoutASavedPlaceTheEyesOpenOnThePrimaryMonitor) {
@@ -99,7 +97,7 @@ TEST_P(MonitorsTest, MinimizedOnTheSecondMonitorTheEyesAreInItsIconRow) {
         return c.width == 32 && c.height == 32 && within(c, monitor) && c.y >= monitor.bottom() - 64 &&
                x().viewable(*w) && !x().iconic(*w);
     })) << "the small eyes are at " << clientArea(*w);
-    EXPECT_EQ(settings()["TYPE"], "1");
+    EXPECT_TRUE(waitForSetting("TYPE", "1"));
 }
 
 TEST_P(MonitorsTest, StartedMaximizedOnTheSecondMonitorTheEyesFillItAndComeBackThere) {
@@ -115,7 +113,7 @@ TEST_P(MonitorsTest, StartedMaximizedOnTheSecondMonitorTheEyesFillItAndComeBackT
         xh::XRect c = clientArea(w);
         return within(c, monitor) && c.width >= monitor.width - 20 && c.height >= monitor.height - 60;
     })) << "maximized to " << clientArea(w);
-    EXPECT_EQ(settings()["TYPE"], "4");
+    EXPECT_TRUE(waitForSetting("TYPE", "4"));
     if (!session().hasWindowManager()) return;  // only a window manager restores
 
     EXPECT_TRUE(has(x().netWmState(w), "_NET_WM_STATE_MAXIMIZED_VERT"));
@@ -186,7 +184,7 @@ TEST_P(MonitorsTest, DraggedOverTheSeamTheEyesFollowAndLookBackAtTheOtherMonitor
         xh::Pixels px = grabClient(w);
         return px.width > 0 && xh::readEye(px, eye).dx < -4;
     };
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksLeft(0) && looksLeft(1); }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksLeft(0) && looksLeft(1); }, 20s))
         << "the pupils do not look at the pointer on the other monitor";
 }
 

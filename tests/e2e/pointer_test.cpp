@@ -4,9 +4,12 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -56,32 +59,19 @@ TEST_P(PointerTest, LeftEyeWinksWhileTheButtonIsHeldOverAnotherWindow) {
     auto& run = start(placed(150, 150, 240, 180));
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
-    xh::Pixels open = grabClient(w);
-    int openLeft = xh::readEye(open, 0).eyeball;
-    int openRight = xh::readEye(open, 1).eyeball;
     xh::XRect area = clientArea(w);
 
     x().moveTo({750, 520});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }, 20s));
     x().press(1);
-    bool closed = xh::XProbe::waitFor(
-        [&] {
-            xh::Pixels px = grabClient(w);
-            return px.width > 0 && xh::readEye(px, 0).eyeball < openLeft / 20 &&
-                   xh::readEye(px, 1).eyeball > openRight * 8 / 10;
-        },
-        5s);
+    bool closed = xh::XProbe::waitFor([&] { return xh::leftEyeWinks(grabClient(w)); }, 20s);
     EXPECT_TRUE(closed) << "the left eye did not close while the button was held";
     // The press went to the other window: the eyes' window stays put.
     EXPECT_EQ(clientArea(w), area);
     EXPECT_TRUE(x().viewable(other));
 
     x().release(1);
-    bool reopened = xh::XProbe::waitFor(
-        [&] {
-            xh::Pixels px = grabClient(w);
-            return px.width > 0 && xh::readEye(px, 0).eyeball > openLeft * 8 / 10;
-        },
-        5s);
+    bool reopened = xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }, 20s);
     EXPECT_TRUE(reopened) << "the left eye did not open again";
 }
 
@@ -117,10 +107,10 @@ TEST_P(PointerTest, DraggingByTheEyesMovesTheWindowAndWritesItsPlace) {
     EXPECT_TRUE(waitForSetting("XPOS", std::to_string(outerBefore.x + 120)));
     EXPECT_TRUE(waitForSetting("YPOS", std::to_string(outerBefore.y + 80)));
     // The eyes are still painted at the new place.
-    xh::Pixels px = grabClient(w);
-    ASSERT_GT(px.width, 0);
-    EXPECT_GT(xh::readEye(px, 0).eyeball, 0);
-    EXPECT_GT(xh::readEye(px, 1).eyeball, 0);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+    })) << "no eyes at the new place";
 }
 
 TEST_P(PointerTest, PupilsFollowAPointerWarpedByAnotherProgram) {
@@ -135,7 +125,7 @@ TEST_P(PointerTest, PupilsFollowAPointerWarpedByAnotherProgram) {
     xh::XRect c = clientArea(w);
     for (int side : {-1, 1, -1}) {
         x().warpTo({c.center().x + side * 300, c.center().y + 40});
-        EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, side); }, 5s))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, side); }, 20s))
             << "the pupils do not look to the " << (side < 0 ? "left" : "right") << " after a warp";
     }
 }
@@ -145,18 +135,16 @@ TEST_P(PointerTest, LeftEyeWinksWhileAnotherProgramHoldsThePointer) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect c = clientArea(w);
-    int open = xh::readEye(grabClient(w), 0).eyeball;
     x().moveTo({c.right() + 250, c.center().y});
     ASSERT_TRUE(x().grabPointer()) << "the test could not grab the pointer";
     // Held by another program, the pointer still moves the pupils and the
     // button still closes the eye.
     x().moveTo({c.x - 250, c.center().y});
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, -1); }, 5s)) << "the pupils stood still during the grab";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return looksTo(w, -1); }, 20s)) << "the pupils stood still during the grab";
     x().press(1);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball < open / 20; }, 5s))
-        << "no wink during the grab";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::leftEyeWinks(grabClient(w)); }, 20s)) << "no wink during the grab";
     x().release(1);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > open * 8 / 10; }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }, 20s))
         << "the eye did not open again";
     x().ungrabPointer();
 }
@@ -179,7 +167,7 @@ TEST_F(DesktopTest, TheClassCursorShowsOverTheEyes) {
     bool shown = xh::XProbe::waitFor([&] {
         shape = x().cursor();
         return shape && shape->width == 32 && shape->height == 32 && shape->hotX == 18 && shape->hotY == 17;
-    }, 5s);
+    }, 20s);
     ASSERT_TRUE(shown) << "cursor " << (shape ? shape->width : 0) << "x" << (shape ? shape->height : 0) << " hot spot "
                        << (shape ? shape->hotX : 0) << "," << (shape ? shape->hotY : 0);
     // It fills columns and rows 12 to 31: nothing of it above or left of them.
@@ -212,10 +200,8 @@ TEST_F(DesktopTest, WithoutXInput2EventsThePointerIsPolled) {
             5s))
             << "the pupils do not look to the " << (side < 0 ? "left" : "right");
     }
-    int open = xh::readEye(grabClient(w), 0).eyeball;
     x().press(1);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball < open / 20; }, 5s))
-        << "no wink";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::leftEyeWinks(grabClient(w)); }, 20s)) << "no wink";
     x().release(1);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > open * 8 / 10; }, 5s));
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }, 20s));
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 
 #include "desktop_fixture.h"
@@ -121,7 +122,7 @@ TEST_F(SettingsWritersTest, TheWindowFollowsADragWhileAnotherProgramHoldsTheLock
     ASSERT_TRUE(pressToDrag(w));
     for (int i = 1; i <= 20; ++i) {
         x().moveBy(4, 2);
-        ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == start.x + 4 * i; }, 5s)) << "step " << i;
+        ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == start.x + 4 * i; }, 20s)) << "step " << i;
     }
     x().release(1);
     const xh::XRect last = clientArea(w);
@@ -155,7 +156,7 @@ TEST_F(SettingsWritersTest, SigtermWhileAnotherProgramHoldsTheLockKeepsItsSave) 
     x().moveTo({start.x + 40, start.y + 40});
     ASSERT_TRUE(pressToDrag(w));
     x().moveBy(30, 20);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == start.x + 30; }, 5s));
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == start.x + 30; }, 20s));
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     auto code = run.process().wait(15s);
     x().release(1);

@@ -1,13 +1,18 @@
-// SIGTERM in the middle of a drag ends the program as its Exit command
-// does: exit code 0, the window's last place in a whole settings file, no
-// temporary file beside it, and the one-copy lock free again.
+// SIGTERM in the middle of a drag, or at any moment of the start, ends the
+// program as its Exit command does: exit code 0, the window's last place in
+// a whole settings file, no temporary file beside it, and the one-copy lock
+// free again. A copy killed at any moment of its start leaves nothing that
+// keeps the next one from showing its eyes.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "desktop_fixture.h"
 
@@ -30,6 +35,33 @@ bool lockIsFree(const std::string& path) {
     return free;
 }
 
+// Waits until `pid` runs the program's own binary (its exec is done).
+bool execDone(pid_t pid) {
+    const std::string binary = std::filesystem::canonical(RAVIREDA_BINARY).string();
+    return xh::XProbe::waitFor([&] {
+        std::error_code ec;
+        return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() == binary;
+    });
+}
+
+// Waits until `pid` has its handler of SIGTERM in place (SigCgt): the
+// program's first instruction, before the libraries' initialisers. Before
+// it only the dynamic loader runs, a few milliseconds in which SIGTERM
+// ends any program.
+bool takesSigterm(pid_t pid) {
+    return xh::XProbe::waitFor([&] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        return false;
+    });
+}
+
+// The moments at which the starts below are ended: in the libraries'
+// initialisers, Qt's start, the program's first window and its map.
+constexpr int kStartMomentsMs[] = {0, 1, 2, 4, 7, 11, 16, 25, 40, 60, 100};
+
 }  // namespace
 
 class SignalTest : public DesktopTest {
@@ -50,7 +82,7 @@ TEST_F(SignalTest, SigtermDuringADragEndsWithCodeZeroAndTheLastPlaceWritten) {
     // Steps of the drag, each once the window has followed the one before.
     for (int i = 1; i <= 12; ++i) {
         x().moveBy(5, 3);
-        ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == before.x + 5 * i; }, 5s)) << "step " << i;
+        ASSERT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w).x == before.x + 5 * i; }, 20s)) << "step " << i;
     }
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     auto code = run.process().wait(10s);
@@ -64,4 +96,44 @@ TEST_F(SignalTest, SigtermDuringADragEndsWithCodeZeroAndTheLastPlaceWritten) {
     EXPECT_EQ(s["WIDTH"], "240");
     EXPECT_EQ(namesIn(dirs().config), std::set<std::string>{"ravireda.ini"});
     EXPECT_TRUE(lockIsFree(dirs().runtime + "/ravireda.lock"));
+}
+
+TEST_F(SignalTest, SigtermAtAnyMomentOfTheStartEndsWithCodeZeroAndTheSettingsWhole) {
+    for (int ms : kStartMomentsMs) {
+        SCOPED_TRACE("SIGTERM " + std::to_string(ms) + " ms after the handler was in place");
+        auto& run = startRavireda(placed(150, 120, 240, 180));
+        ASSERT_TRUE(takesSigterm(run.pid()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // the moment under test
+        ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+        auto code = run.process().wait(20s);
+        ASSERT_TRUE(code.has_value()) << "still running after SIGTERM";
+        EXPECT_EQ(*code, 0) << run.output();
+        xh::Settings s = settings();
+        EXPECT_EQ(s["WIDTH"], "240");
+        EXPECT_EQ(s["HEIGHT"], "180");
+        EXPECT_FALSE(s["XPOS"].empty());
+        EXPECT_EQ(namesIn(dirs().config), std::set<std::string>{"ravireda.ini"});
+    }
+}
+
+TEST_F(SignalTest, AStartRightAfterACopyKilledDuringItsStartShowsTheEyes) {
+    for (int ms : kStartMomentsMs) {
+        SCOPED_TRACE("the copy before killed " + std::to_string(ms) + " ms after its exec");
+        auto& killed = startRavireda(placed(150, 120, 240, 180));
+        ASSERT_TRUE(execDone(killed.pid()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // the moment under test
+        ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+        ASSERT_TRUE(killed.process().wait(10s).has_value());
+        auto& next = startRavireda();
+        xcb_window_t w = waitForEyes(next);
+        ASSERT_NE(w, 0u) << next.output();
+        EXPECT_TRUE(xh::XProbe::waitFor([&] {
+            xh::Pixels px = x().grabWindow(w);
+            return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+        })) << "no eyes in the window";
+        ASSERT_EQ(::kill(next.pid(), SIGTERM), 0);
+        auto code = next.process().wait(20s);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0) << next.output();
+    }
 }

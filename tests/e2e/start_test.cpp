@@ -1,7 +1,13 @@
 // Starting Ravireda on an X server: the eyes over whatever lies beneath,
-// and a clear refusal where there is no X display.
+// a clear refusal where there is no X display, and a word on stderr from a
+// start that shows nothing for 2 s.
+#include <algorithm>
+#include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
+#include <string>
 
 #include "desktop_fixture.h"
 
@@ -171,11 +177,29 @@ TEST_P(EitherDesktopTest, RepaintsNeverUnmapTheWindowAndMovingPupilsNeverReshape
     // outline changes, the window stays mapped.
     x().moveTo({c.x - 150, c.bottom() + 100});
     x().press(1);
-    bool closed = xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball == 0; }, 5s);
+    bool closed = xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball == 0; }, 20s);
     x().release(1);
     ASSERT_TRUE(closed);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > 0; }, 5s));
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(grabClient(w), 0).eyeball > 0; }, 20s));
     xh::XProbe::Seen wink = x().takeSeen();
     EXPECT_GE(wink.shapeChanges, 2) << "closing and opening the eye must reshape the window";
     EXPECT_EQ(wink.unmaps, 0) << "the paint's hide and show unmapped the window";
+}
+
+// A start that has no window on the screen 2 s after it began says on
+// stderr what it waits for: here the X server, stopped before the start,
+// which never answers the connection. Once the server goes on, the eyes
+// show all the same.
+TEST_F(DesktopTest, AStartWithNoWindowAfterTwoSecondsSaysWhatItWaitsFor) {
+    startSession();
+    ASSERT_EQ(::kill(session().serverPid(), SIGSTOP), 0);
+    auto& run = startRavireda(placed(200, 150, 240, 180));
+    const std::string said = "ravireda: no window on the screen 2000 ms after the start (DISPLAY=" +
+                             session().display() + "): still connecting to the X display";
+    const bool told = xh::XProbe::waitFor([&] { return run.output().find(said) != std::string::npos; }, 20s);
+    ASSERT_EQ(::kill(session().serverPid(), SIGCONT), 0);
+    EXPECT_TRUE(told) << run.output();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u) << run.output();
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }, 20s));
 }

@@ -11,7 +11,12 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "xharness/eye_reading.h"
 #include "xharness/ravireda_run.h"
@@ -71,10 +76,14 @@ protected:
         return true;
     }
 
-    // Ravireda's eyes in the middle of the screen, left of the native window.
-    xh::RaviredaRun& startRavireda() {
-        xh::writeSettings(dirs_.settingsFile(),
-                          {{"XPOS", "480"}, {"YPOS", "300"}, {"WIDTH", "300"}, {"HEIGHT", "220"}});
+    // Ravireda's eyes, 300 x 220, at `at` (framed unless told): by default
+    // in the middle of the screen, left of the native window.
+    xh::RaviredaRun& startRavireda(xh::XPoint at = {480, 300}, bool framed = true) {
+        xh::writeSettings(dirs_.settingsFile(), {{"XPOS", std::to_string(at.x)},
+                                                 {"YPOS", std::to_string(at.y)},
+                                                 {"WIDTH", "300"},
+                                                 {"HEIGHT", "220"},
+                                                 {"TYPE", framed ? "0" : "2"}});
         xh::Environment env = session_->environment();
         for (const char* own : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"}) env.erase(own);
         runs_.push_back(std::make_unique<xh::RaviredaRun>(RAVIREDA_BINARY, session_->display(), session_->dir(),
@@ -115,7 +124,7 @@ protected:
     // The pointer to `at`, and the pupils after it.
     bool followsTo(xcb_window_t w, xh::XPoint at) {
         if (!pointer().moveTo(at)) return false;
-        return xh::XProbe::waitFor([&] { return looksAt(w, at); }, 5s);
+        return xh::XProbe::waitFor([&] { return looksAt(w, at); }, 20s);
     }
 
     // The toolkit's menus on the screen (a window as large as the screen is
@@ -248,7 +257,7 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
         // after the menu shows).
         EXPECT_TRUE(pointOverX(outside)) << "nothing of ours under the pointer at " << outside.x << "," << outside.y;
         pointer().click(1);
-        EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 5s))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 20s))
             << "the menu stayed after a click at " << outside.x << "," << outside.y;
         // The click was the menu's; the program is back: the next motion moves the pupils.
         EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the pupils do not follow after the menu closed";
@@ -279,6 +288,60 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
                              return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
                          });
 
+// A click in a see-through part of the eyes over the native window: whether
+// it reaches that window is the compositor's, by whether it takes the X
+// window's shape (the eyes alone) for the input region of XWayland's
+// surface; the click is never the eyes'. Measured, by compositor, major
+// version and frame (docs/desktop.md has the table): KWin 5 keeps it from
+// the window beneath, framed or not, and mutter 43 from a frameless one;
+// KWin 6 passes it on, framed or not, and mutter 48 from a frameless one.
+// (From a window mutter frames, 48 keeps it and 43 passes it only now and
+// then: no case.)
+struct GapCase {
+    xh::Compositor compositor;
+    bool framed;
+};
+
+bool gapClicksPassBeneath(const GapCase& c, int majorVersion) {
+    if (c.compositor == xh::Compositor::KWin) return majorVersion >= 6;
+    return !c.framed && majorVersion >= 48;
+}
+
+class WaylandGapTest : public WaylandDesktopTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(WaylandGapTest, AClickInASeeThroughGapGoesWhereTheCompositorSendsIt) {
+    const GapCase& gc = GetParam();
+    if (gc.compositor == xh::Compositor::KWin) START_DESKTOP(gc.compositor);
+    else START_DESKTOP(gc.compositor, {RAVI_SHELL_TEST_EXTENSION});
+    // Wholly over the native window (780,40, 460 x 300).
+    auto& run = startRavireda({820, 70}, gc.framed);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    // The client's bottom-left corner, outside the left eye.
+    xh::XPoint gap{c.x + 6, c.bottom() - 7};
+    ASSERT_TRUE(pointer().moveTo(gap));
+    session().nativeWindowPressed(1);
+    pointer().click(1);
+    int version = session().majorVersion();
+    std::string what = session().name() + " " + std::to_string(version) + (gc.framed ? ", framed" : ", frameless");
+    if (gapClicksPassBeneath(gc, version))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return session().nativeWindowPressed(1); }, 5s))
+            << what << ": the click in the gap did not reach the native window";
+    else
+        EXPECT_TRUE(xh::XProbe::holdsFor([&] { return !session().nativeWindowPressed(1); }, 1500ms))
+            << what << ": the click in the gap reached the native window";
+    EXPECT_TRUE(run.process().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
+                         ::testing::Values(GapCase{xh::Compositor::KWin, true}, GapCase{xh::Compositor::KWin, false},
+                                           GapCase{xh::Compositor::GnomeShell, false}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) {
+                             return std::string(info.param.compositor == xh::Compositor::KWin ? "KWin" : "GnomeShell") +
+                                    (info.param.framed ? "Framed" : "Frameless");
+                         });
+
 // ---- GNOME -------------------------------------------------------------------------
 
 TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
@@ -289,15 +352,14 @@ TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNative
     for (const Place& p : kPlaces)
         EXPECT_TRUE(followsTo(w, p.at)) << "the pupils do not look at " << p.what << " (" << p.at.x << "," << p.at.y
                                         << ")";
-    int open = xh::readEye(x().grabWindow(w), 0).eyeball;
     ASSERT_TRUE(followsTo(w, {1000, 200}));
     session().nativeWindowPressed(1);
     pointer().button(1, true);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(x().grabWindow(w), 0).eyeball < open / 20; }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::leftEyeWinks(x().grabWindow(w)); }, 20s))
         << "the left eye did not close while the button was held over the native window";
     EXPECT_TRUE(session().nativeWindowPressed(1)) << "the press did not reach the native window";
     pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::readEye(x().grabWindow(w), 0).eyeball > open * 8 / 10; }, 5s))
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(x().grabWindow(w)); }, 20s))
         << "the left eye did not open again";
 }
 

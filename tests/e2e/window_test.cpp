@@ -2,6 +2,9 @@
 // maximize, resize, and keeping it above the others.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -39,7 +42,7 @@ TEST_F(WindowManagerTest, MinimizeGivesSmallMovingEyesAndRestoresOnDoubleClick) 
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect normal = clientArea(w);
-    auto before = settings();
+    auto before = settingsAfterTheStart();
 
     x().requestIconify(w);
     // The small window appears and settles at its place on the desktop.
@@ -180,9 +183,10 @@ TEST_F(WindowManagerTest, TopmostKeepsTheEyesAboveOtherWindows) {
         return ours != order.end() && theirs != order.end() && ours - order.begin() > theirs - order.begin();
     };
     EXPECT_TRUE(xh::XProbe::holdsFor(below, 500ms)) << "the other window is above the eyes";
-    xh::Pixels px = grabClient(w);
-    ASSERT_GT(px.width, 0);
-    EXPECT_GT(xh::readEye(px, 0).eyeball, 0) << "the eyes are hidden";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels px = grabClient(w);
+        return px.width > 0 && xh::readEye(px, 0).eyeball > 0;
+    })) << "the eyes are hidden";
 }
 
 TEST_F(DesktopTest, WithoutAWindowManagerMaximizedCoversTheScreen) {
@@ -194,5 +198,6 @@ TEST_F(DesktopTest, WithoutAWindowManagerMaximizedCoversTheScreen) {
     auto& run = startRavireda(s);
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(clientArea(w), (xh::XRect{0, 0, x().screenWidth(), x().screenHeight()}));
+    const xh::XRect screen{0, 0, x().screenWidth(), x().screenHeight()};
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == screen; })) << clientArea(w);
 }

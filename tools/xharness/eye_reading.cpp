@@ -1,5 +1,7 @@
 #include "eye_reading.h"
 
+#include <algorithm>
+
 namespace xh {
 
 EyeReading readEye(const Pixels& client, int eye) {
@@ -32,6 +34,26 @@ int countColor(const Pixels& px, const XRect& area, std::uint32_t color) {
         for (int x = std::max(0, area.x); x < std::min(px.width, area.right()); ++x)
             if (px.at(x, y) == color) ++n;
     return n;
+}
+
+namespace {
+// The two eyeballs, when the right one is open.
+bool rightOpen(const Pixels& client, int& left, int& right) {
+    if (client.width <= 0) return false;
+    left = readEye(client, 0).eyeball;
+    right = readEye(client, 1).eyeball;
+    return right > client.width * client.height / 20;
+}
+}  // namespace
+
+bool leftEyeWinks(const Pixels& client) {
+    int left = 0, right = 0;
+    return rightOpen(client, left, right) && left < right / 20;
+}
+
+bool bothEyesOpen(const Pixels& client) {
+    int left = 0, right = 0;
+    return rightOpen(client, left, right) && left > right * 8 / 10;
 }
 
 }  // namespace xh

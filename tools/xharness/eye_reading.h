@@ -24,6 +24,15 @@ struct EyeReading {
 // `client` is a grab of the whole client area; `eye` 0 is the left eye.
 EyeReading readEye(const Pixels& client, int eye);
 
+// The wink as one picture shows it, each eye measured against the other
+// (a picture of the open eyes taken before is no measure: the window may
+// have been settling then): the right eye open, its eyeball a twentieth of
+// the client area or more, and the left one closed beside it (under a
+// twentieth of the right one's eyeball), or open as much as it (eight
+// tenths or more).
+bool leftEyeWinks(const Pixels& client);
+bool bothEyesOpen(const Pixels& client);
+
 // Pixels of `area` (coordinates in `px`) equal to `color`.
 int countColor(const Pixels& px, const XRect& area, std::uint32_t color);
 

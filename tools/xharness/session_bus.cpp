@@ -62,9 +62,14 @@ BusReply BusClient::call(const std::string& service, const std::string& path, co
         g_error_free(error);
         return reply;
     }
+    // Whether the parsed value is floating (which the call would consume)
+    // differs between GLib releases (2.84's is not, and leaked): taken as
+    // ours, the call only borrows it, and it is let go after.
+    parameters = g_variant_take_ref(parameters);
     GVariant* result = g_dbus_connection_call_sync(
         conn_, service.c_str(), path.c_str(), method.substr(0, dot).c_str(), method.substr(dot + 1).c_str(),
         parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), nullptr, &error);
+    g_variant_unref(parameters);
     if (result) {
         gchar* text = g_variant_print(result, FALSE);
         reply.ok = true;

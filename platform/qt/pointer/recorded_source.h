@@ -10,6 +10,7 @@
 
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 
 #include "qt/pointer/frame_pacing.h"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "qt/window/device_pixels.h"
+#include "qt/start_watch.h"
 #include "qt/window/key_map.h"
 
 namespace plat::qt {
@@ -49,11 +50,9 @@ void NativeWindow::present(const Rect& dirty) {
     if (!surface_ || held_ || !isExposed() || dirty.empty()) return;
     Rect area = dirty.intersected(surface_->bounds());
     if (area.empty()) return;
-    if (connection_ && upload_.fits(connection_, xid())) {
-        upload_.put(*surface_, area);
-        return;
-    }
-    presentThroughQt(area);
+    if (connection_ && upload_.fits(connection_, xid())) upload_.put(*surface_, area);
+    else presentThroughQt(area);
+    startReached(StartStep::Presented);
 }
 
 void NativeWindow::presentThroughQt(const Rect& area) {
@@ -85,6 +84,7 @@ bool NativeWindow::event(QEvent* e) {
         case QEvent::Paint:
             // Qt turns the server's expose of a window already on screen
             // into a paint event.
+            if (isExposed()) startReached(StartStep::Exposed);
             if (isExposed() && surface_) present(surface_->bounds());
             // Now on the screen where the window manager placed it.
             listener_.nativeGeometryChanged(hwnd_);

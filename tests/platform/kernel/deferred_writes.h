@@ -23,4 +23,14 @@ public:
     Deferred& operator=(const Deferred&) = delete;
 };
 
+// The flushes that are due (all of them) handed to the writer, and tried.
+inline void flushDue() {
+    plat::kernel::flushDueProfiles();
+    plat::kernel::waitForProfileWrites();
+}
+inline void flushAll() {
+    plat::kernel::flushProfiles();
+    plat::kernel::waitForProfileWrites();
+}
+
 }  // namespace kernel_test

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,12 +32,13 @@
 namespace {
 
 using namespace std::chrono_literals;
-using plat::kernel::kProfileBusyRetryMs;
 using plat::kernel::LockWait;
 using plat::kernel::ReadResult;
 using plat::kernel::UpdateResult;
 
 using kernel_test::Deferred;
+using kernel_test::flushAll;
+using kernel_test::flushDue;
 using kernel_test::g_now;
 using kernel_test::testClock;
 
@@ -58,8 +60,8 @@ void send(int fd, char c = 1) { ASSERT_EQ(write(fd, &c, 1), 1); }
 // Another program that follows the file's protocol, in a child process: it
 // takes the lock on the temporary file and holds it, with its save written
 // there, until told to rename it into place ("go"), then exits. It can tell
-// when someone else opens the temporary file meanwhile (a writer that wants
-// the lock).
+// each time someone else opens the temporary file meanwhile (a writer that
+// tries for the lock).
 class LockHolder {
 public:
     LockHolder(const std::string& file, const std::string& tmp, const std::string& save) {
@@ -81,12 +83,14 @@ public:
             for (;;) {
                 if (poll(p, 2, -1) < 0) continue;
                 if (p[1].revents & POLLIN) {
-                    char buf[4096];
-                    if (read(watch, buf, sizeof buf) > 0) {
+                    alignas(inotify_event) char buf[4096];
+                    ssize_t n = read(watch, buf, sizeof buf);
+                    for (ssize_t at = 0; at < n;) {
+                        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
                         c = 'o';
                         if (write(up[1], &c, 1) != 1) _exit(2);
+                        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                     }
-                    p[1].fd = -1;  // once is enough
                 }
                 if (p[0].revents & POLLIN) break;
             }
@@ -107,7 +111,7 @@ public:
         close(down_);
     }
     bool holding() const { return holding_; }
-    // Waits until another process opened the temporary file.
+    // Waits until another process opened the temporary file (once more).
     bool seesAnotherWriter() { return next() == 'o'; }
     // Renames its save into place; true when that worked.
     bool finish() {
@@ -183,10 +187,10 @@ TEST(OtherWriters, AChangeWhileAFlushWritesIsNoticedAndKept) {
     }
 }
 
-// While another program holds the lock, the message loop's flush does not
-// wait for it: it is tried again shortly, and meanwhile the program reads
-// its own writes. Once the lock is free, the flush reads what the other
-// program saved, and both saves are in the file.
+// While another program holds the lock, the program's thread does not wait
+// for it: the flush is the writer's, which tries again later, and meanwhile
+// the program reads its own writes. Once the lock is free, the flush reads
+// what the other program saved, and both saves are in the file.
 TEST(OtherWriters, AFlushNeverWaitsForAnotherWritersLock) {
     TempDir dir;
     const std::string file = dir.file("ravireda.ini");
@@ -196,19 +200,54 @@ TEST(OtherWriters, AFlushNeverWaitsForAnotherWritersLock) {
     ASSERT_TRUE(other.holding());
 
     ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "40", file.c_str()));
-    plat::kernel::flushDueProfiles();  // returns: the lock is not ours to wait for
+    flushDue();  // tried, and back: the lock is not ours to wait for
+    ASSERT_TRUE(other.seesAnotherWriter());
     EXPECT_EQ(readFile(file), "[WINK]\nXPOS=1\n");
-    EXPECT_EQ(plat::kernel::nextProfileFlush(), g_now + kProfileBusyRetryMs);
+    EXPECT_EQ(plat::kernel::nextProfileFlush(), std::nullopt);  // the writer has it
     ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "41", file.c_str()));
-    EXPECT_FALSE(plat::kernel::flushProfiles());  // as at a drag's end
+    flushAll();  // as at a drag's end
     EXPECT_EQ(GetPrivateProfileInt("WINK", "XPOS", 0, file.c_str()), 41u);
 
     ASSERT_TRUE(other.finish());
-    g_now += kProfileBusyRetryMs;
-    plat::kernel::flushDueProfiles();
-    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=41\n[OTHER]\nCounter=1\n");
-    EXPECT_EQ(plat::kernel::nextProfileFlush(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return readFile(file) == "[WINK]\nXPOS=41\n[OTHER]\nCounter=1\n"; }))
+        << readFile(file);
     EXPECT_EQ(listing(dir.path()), "ravireda.ini\n");
+}
+
+// A lock held for long is tried less and less often: 20 ms after the
+// first try, then 40, 80 ... up to a second between tries. The end of a
+// drag, a menu or a dialog (flushProfiles) still has it tried at once.
+TEST(OtherWriters, TheWriterBacksOffFromALockHeldLong) {
+    TempDir dir;
+    const std::string file = dir.file("ravireda.ini");
+    writeFile(file, "[WINK]\nXPOS=1\n");
+    Deferred deferred;
+    LockHolder other(file, temporaryOf(dir, "ravireda.ini"), "[WINK]\nXPOS=1\n");
+    ASSERT_TRUE(other.holding());
+    ASSERT_TRUE(WritePrivateProfileString("WINK", "XPOS", "40", file.c_str()));
+    plat::kernel::flushDueProfiles();
+
+    // The tries, until one comes a second (less a margin) after the one
+    // before: the 7th or 8th with the doubling (a loaded machine only
+    // spaces them more), never with a try every 20 ms.
+    int tries = 0;
+    bool spacedOut = false;
+    auto last = std::chrono::steady_clock::now();
+    while (tries < 40 && !spacedOut) {
+        ASSERT_TRUE(other.seesAnotherWriter()) << "try " << tries;
+        const auto now = std::chrono::steady_clock::now();
+        spacedOut = tries > 0 && now - last >= 900ms;
+        last = now;
+        ++tries;
+    }
+    EXPECT_TRUE(spacedOut);
+    EXPECT_LE(tries, 10);
+
+    plat::kernel::flushProfiles();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(other.seesAnotherWriter());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms) << "the next try waited for its time";
+    EXPECT_EQ(readFile(file), "[WINK]\nXPOS=1\n");
 }
 
 // At the end of the run the flush waits for the lock, but only so long:
@@ -347,7 +386,7 @@ SecondWriter dragBeside(const std::string& file, int& lastPlace) {
             WritePrivateProfileString("WINK", "YPOS", place.c_str(), file.c_str());
             lastPlace = i % 1000;
             g_now += plat::kernel::kProfileFlushDelayMs;
-            plat::kernel::flushDueProfiles();
+            flushDue();
         }
         send(stop[1]);
         EXPECT_EQ(read(report[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));

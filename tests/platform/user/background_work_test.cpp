@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,7 +22,9 @@ namespace {
 test::FakeDesktop* g_desk = nullptr;
 std::uint32_t deskClock() { return g_desk->clock; }
 
+// The file once the writes handed to the writer have been tried.
 std::string readFile(const std::string& path) {
+    plat::kernel::waitForProfileWrites();
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
