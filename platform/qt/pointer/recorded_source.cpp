@@ -21,6 +21,7 @@ void RecordedSource::setRefreshRate(double hz) {
 
 void RecordedSource::pace(bool on) {
     frameDue_ = false;
+    if (!on) emptyTicks_ = 0;
     if (record_->pacesFrames()) {
         record_->tick(on, static_cast<std::uint32_t>(pacer_.intervalMs()));
         return;
@@ -45,6 +46,11 @@ void RecordedSource::deliver(PointerNews& news) {
         frameDue_ = false;
         record_->read();
         if (!record_->hasNews()) {
+            // The server writes the tick before the records that go with it,
+            // so a tick may come a moment before its records: the pointer
+            // counts as still after a second tick that found nothing.
+            if (record_->pacesFrames() && ++emptyTicks_ < 2) return;
+            emptyTicks_ = 0;
             // The pointer stood still meanwhile: the next motion is told at once.
             pace(false);
             record_->listen(true);
@@ -58,6 +64,7 @@ void RecordedSource::deliver(PointerNews& news) {
         record_->listen(true);
         return;
     }
+    emptyTicks_ = 0;
     // In the order they happened: the pointer to where a button changed,
     // the change, and at last to where the pointer is now.
     std::vector<ButtonChange> changes = record_->takeNews();

@@ -5,7 +5,9 @@
 // says when each frame is due: the X server's own (RecordPointer::tick),
 // which sends what it recorded with each tick, or where the server has
 // none a timer in Qt's loop. The first motion after a still spell is
-// handed on at once, and a frame that finds nothing new stops the clock.
+// handed on at once, and a frame that finds nothing new stops the clock
+// (the server's clock after two such ticks in a row: a tick may come a
+// moment before the records the server sends with it).
 #pragma once
 
 #include <QTimer>
@@ -40,6 +42,7 @@ private:
     FramePacer pacer_;
     QTimer frameTimer_;
     bool frameDue_ = false;
+    unsigned emptyTicks_ = 0;  // the server's ticks in a row that found nothing
     bool suspended_ = false;
 };
 
