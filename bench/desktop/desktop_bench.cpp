@@ -231,6 +231,21 @@ private:
     std::unique_ptr<xh::RaviredaRun> run_;
 };
 
+// Starts `argv` on the session's display and waits for its viewable window
+// called `title` (the only one: neither client says its process id).
+std::optional<xcb_window_t> startShowing(std::unique_ptr<xh::ChildProcess>& process, std::vector<std::string> argv,
+                                         const char* title, xh::XSession& session, xh::XProbe& x) {
+    process = std::make_unique<xh::ChildProcess>(std::move(argv), xh::Environment{{"DISPLAY", session.display()}},
+                                                 session.dir() + "/" + title + ".log");
+    std::optional<xcb_window_t> w;
+    xh::XProbe::waitFor([&] {
+        for (xcb_window_t c : x.windowsNamed(title))
+            if (x.viewable(c)) w = c;
+        return w.has_value() || !process->running();
+    });
+    return w;
+}
+
 class XeyesClient final : public Client {
 public:
     const char* name() const override { return "xeyes"; }
@@ -239,16 +254,8 @@ public:
         char geometry[64];
         std::snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", kClient.width, kClient.height, kClient.x, kClient.y);
         // Its pupils in Ravireda's pupil colour, so that one reading serves both.
-        process_ = std::make_unique<xh::ChildProcess>(
-            std::vector<std::string>{"xeyes", "-geometry", geometry, "-fg", "#0000a0"},
-            xh::Environment{{"DISPLAY", session.display()}}, session.dir() + "/xeyes.log");
-        std::optional<xcb_window_t> w;
-        xh::XProbe::waitFor([&] {
-            // xeyes does not say its process id; it is the only one.
-            for (xcb_window_t c : x.windowsNamed("xeyes"))
-                if (x.viewable(c)) w = c;
-            return w.has_value() || !process_->running();
-        });
+        std::optional<xcb_window_t> w =
+            startShowing(process_, {"xeyes", "-geometry", geometry, "-fg", "#0000a0"}, "xeyes", session, x);
         if (!w) return std::nullopt;
         if (session.hasWindowManager()) frame_ = x.frameExtents(*w).value_or(xh::Extents{});
         return waitForPupils(x, *w);
@@ -267,15 +274,8 @@ public:
     const char* name() const override { return "floor"; }
     int pid() const override { return process_ ? process_->pid() : -1; }
     std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) override {
-        process_ = std::make_unique<xh::ChildProcess>(
-            std::vector<std::string>{FLOOR_BINARY, std::to_string(kClient.x), std::to_string(kClient.y)},
-            xh::Environment{{"DISPLAY", session.display()}}, session.dir() + "/floor.log");
-        std::optional<xcb_window_t> w;
-        xh::XProbe::waitFor([&] {
-            for (xcb_window_t c : x.windowsNamed("bench_floor"))
-                if (x.viewable(c)) w = c;
-            return w.has_value() || !process_->running();
-        });
+        std::optional<xcb_window_t> w = startShowing(
+            process_, {FLOOR_BINARY, std::to_string(kClient.x), std::to_string(kClient.y)}, "bench_floor", session, x);
         if (!w) return std::nullopt;
         return x.geometry(*w);
     }
