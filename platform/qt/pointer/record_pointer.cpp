@@ -13,7 +13,7 @@
 #include "qt/xcb/extra_connection.h"
 #include "qt/xcb/raw_pointer_events.h"
 #include "qt/xcb/reply.h"
-#include "qt/xcb/server_clock.h"
+#include "qt/xcb/sync_alarm.h"
 
 namespace plat::qt {
 

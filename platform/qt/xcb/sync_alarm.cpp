@@ -1,4 +1,4 @@
-#include "qt/xcb/server_clock.h"
+#include "qt/xcb/sync_alarm.h"
 
 #include <xcb/sync.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/xcb/server_clock.h"
+#include "qt/xcb/sync_alarm.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> listOf(const std::vector<Counter>& counters) {
     return list;
 }
 
-TEST(ServerClock, TheServerTimeCounterIsFoundAfterNamesOfEveryPadding) {
+TEST(SyncCounters, TheServerTimeCounterIsFoundAfterNamesOfEveryPadding) {
     const std::vector<std::vector<Counter>> lists = {
         {{7, "SERVERTIME"}},
         {{1, "IDLETIME"}, {7, "SERVERTIME"}},                                 // 22 bytes, 2 of padding
@@ -48,7 +48,7 @@ TEST(ServerClock, TheServerTimeCounterIsFoundAfterNamesOfEveryPadding) {
     }
 }
 
-TEST(ServerClock, NoCounterIsFoundBeyondTheListOrWhereThereIsNone) {
+TEST(SyncCounters, NoCounterIsFoundBeyondTheListOrWhereThereIsNone) {
     std::vector<std::uint8_t> list = listOf({{1, "IDLETIME"}, {7, "SERVERTIME"}});
     EXPECT_FALSE(findSystemCounter(list.data(), list.size(), 1, "SERVERTIME"));       // counted out
     EXPECT_FALSE(findSystemCounter(list.data(), list.size() - 4, 2, "SERVERTIME"));   // cut short
