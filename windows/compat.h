@@ -20,6 +20,7 @@
 #define RegisterClass winglue::registerClass
 #undef CreateWindowEx
 #define CreateWindowEx winglue::createWindowEx
+#define GetWindowPlacement winglue::getWindowPlacement
 #undef DialogBox
 #define DialogBox winglue::dialogBox
 #undef PeekMessage
@@ -28,6 +29,12 @@
 #define GetKeyState winglue::getKeyState
 #define CreatePen winglue::createPen
 #define CreateSolidBrush winglue::createSolidBrush
+// The minimized window paints its taskbar button's icon.
+#define GetDC winglue::getDC
+#define ReleaseDC winglue::releaseDC
+#define BeginPaint winglue::beginPaint
+#define EndPaint winglue::endPaint
+#define ScreenToClient winglue::screenToClient
 #undef ChooseColor
 #define ChooseColor winglue::chooseColor
 #undef GetPrivateProfileInt

@@ -34,14 +34,43 @@ ATOM registerClass(const WNDCLASSA* wc);
 // shows what lies beneath (see_through.h).
 HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// GetWindowPlacement in screen coordinates, as on the 16-bit platform:
+// Win32 gives the normal rectangle relative to the work area of the
+// window's monitor (a taskbar on the left or top moves it).
+BOOL getWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // DialogBox with the dialog procedure behind the same WM_COMMAND shim.
 INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
+
+// ---- The minimized window (minimized_icon.cpp) ----
+// While the main window is minimized, the program paints it on a canvas of
+// the icon's size, which becomes the window's icon (its taskbar button's
+// picture), shown at most four times a second and only when it changed.
+HDC getDC(HWND hwnd);
+int releaseDC(HWND hwnd, HDC hdc);
+HDC beginPaint(HWND hwnd, LPPAINTSTRUCT ps);
+BOOL endPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// Minimized, the eyes look from the middle of the window's restored place.
+BOOL screenToClient(HWND hwnd, LPPOINT pt);
+// The client size the program is told of when the window is minimized:
+// the icon's, as the 16-bit platform's minimized window had.
+LPARAM minimizedClientSize();
+// For the class's shim: the canvas's own timer (true: handled), and the
+// window back from the taskbar.
+bool minimizedIconMessage(HWND hwnd, UINT message, WPARAM wParam);
+void minimizedIconRestored(HWND hwnd);
 
 // ---- Input (input.cpp) ----
 // GetKeyState that sees a mouse button held anywhere on the screen, not
 // only over the program's own windows: 0xFF80 while it is down, with the
 // toggle bit of the program's own key state.
 SHORT getKeyState(int virtualKey);
+// A button release may have gone where Wine does not hear it (a menu or a
+// dialog ended, or the window changed under the pointer, while a button
+// was down): the buttons read as up until the next press or release heard.
+void buttonReleaseMayBeLost();
+// A press or release was heard (by the idle loop's mouse hook, or as a
+// message of the program's window).
+void mouseButtonHeard();
 
 // ---- The idle loop (idle_wait.cpp) ----
 // PeekMessage that, having found the queue empty, waits the next time it

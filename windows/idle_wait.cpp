@@ -65,7 +65,10 @@ DWORD frameMs() {
 bool inputHeard = false;  // the hook heard a motion or a button
 
 LRESULT CALLBACK mouseHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION) inputHeard = true;
+    if (code == HC_ACTION) {
+        inputHeard = true;
+        if (wParam != WM_MOUSEMOVE && wParam != WM_MOUSEWHEEL && wParam != WM_MOUSEHWHEEL) mouseButtonHeard();
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

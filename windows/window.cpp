@@ -34,10 +34,87 @@ WNDPROC classProcOf(HWND hwnd) {
 
 bool layered(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
+// A move by the client area (SC_MOVE with HTCAPTION, as the program asks
+// for it on a press) with the left button already released: a click too
+// short for the move to take. Under a window manager that does the move
+// for Wine, a move asked for after the release would follow the pointer
+// until the next click.
+bool moveAfterRelease(HWND hwnd, UINT message, WPARAM wParam) {
+    if (message != WM_SYSCOMMAND || (wParam & 0xFFF0) != SC_MOVE || (wParam & 0x000F) == 0) return false;
+    MSG up;
+    return !(getKeyState(VK_LBUTTON) & 0x8000) ||
+           PeekMessageA(&up, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
+}
+
+// The size messages the window has had: the program keeps its settings in
+// step with the frame from WM_SIZE, which Win32 does not always send for a
+// frame change (and may send before the program has noted the new frame).
+int sizeMessages = 0;
+
+// The WM_SIZE of the window as it is now.
+void sendSize(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+}
+
+// A press on the eyes makes them the foreground window, as a click on any
+// window does: the program's own handling of the press (a move loop, the
+// context menu) would otherwise run while another window keeps the
+// activation and the keyboard, and its menu would not hear the keys.
+void activateOnPress(HWND hwnd, UINT message) {
+    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+        GetForegroundWindow() != hwnd)
+        SetForegroundWindow(hwnd);
+}
+
 LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE && layered(hwnd)) makeSeeThrough(hwnd);  // before the window can first be shown
     if (message == WM_ERASEBKGND && layered(hwnd)) eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
-    return CallWindowProcA(classProcOf(hwnd), hwnd, message, commandOnly(message, wParam), lParam);
+    if (message == WM_SIZE) {
+        ++sizeMessages;
+        if (wParam == SIZE_MINIMIZED && layered(hwnd))
+            lParam = minimizedClientSize();
+        else
+            minimizedIconRestored(hwnd);
+    }
+    if (minimizedIconMessage(hwnd, message, wParam)) return 0;
+    // Moved onto a monitor of another DPI: the size the system suggests for
+    // it, so that the eyes keep their size on the screen (the program lays
+    // them out anew from the WM_SIZE this brings).
+    if (message == WM_DPICHANGED) {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    // A press here is heard, whether the idle loop's hook heard it or not.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+        message == WM_LBUTTONDBLCLK)
+        mouseButtonHeard();
+    if (moveAfterRelease(hwnd, message, wParam)) return 0;
+    activateOnPress(hwnd, message);
+    // Activated before it was first shown (the program activates its window
+    // as it is created), the window was drawn inactive: drawn again as it is.
+    if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) &&
+        GetActiveWindow() == hwnd && GetForegroundWindow() == hwnd)
+        PostMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
+    const int sizesBefore = sizeMessages;
+    LRESULT result = CallWindowProcA(classProcOf(hwnd), hwnd, message, commandOnly(message, wParam), lParam);
+    // A menu closed by a click elsewhere, a move loop, or a double-click
+    // that changed the frame under the pointer.
+    if (message == WM_EXITMENULOOP || message == WM_EXITSIZEMOVE || message == WM_LBUTTONDBLCLK)
+        buttonReleaseMayBeLost();
+    // What the menu covered is drawn again: on a Wine desktop nothing else
+    // redraws a layered window where a menu was.
+    if (message == WM_EXITMENULOOP) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    // A frame changed: the program hears of it after the change, whether
+    // Win32 told it or not.
+    if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED) &&
+        sizeMessages == sizesBefore && IsWindowVisible(hwnd))
+        sendSize(hwnd);
+    return result;
 }
 
 // The dialog procedure of the dialog box being created; each box keeps its
@@ -67,7 +144,10 @@ ATOM registerClass(const WNDCLASSA* wc) {
 
 HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    if (x == kDefault16) x = CW_USEDEFAULT;
+    if (x == kDefault16)
+        x = CW_USEDEFAULT;
+    else if (y == kDefault16)
+        y = 0;  // a place given across only: at the top, as on X11
     if (!(style & WS_CHILD)) exStyle |= WS_EX_LAYERED;
     return CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu, instance, param);
 }
@@ -76,7 +156,19 @@ INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC p
     pendingDialogProc = proc;
     INT_PTR result = DialogBoxParamA(instance, templateName, owner, dialogShim, 0);
     pendingDialogProc = nullptr;
+    buttonReleaseMayBeLost();  // the click that closed it
     return result;
+}
+
+BOOL getWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    if (!GetWindowPlacement(hwnd, placement)) return FALSE;
+    if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;  // screen coordinates already
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoA(MonitorFromRect(&placement->rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor)) return TRUE;
+    OffsetRect(&placement->rcNormalPosition, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
+    return TRUE;
 }
 
 }  // namespace winglue

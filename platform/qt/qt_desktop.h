@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "backend/backend.h"
 #include "clock/deadline.h"
 #include "geometry/damage_rects.h"
+#include "qt/modal/click_catcher.h"
 #include "qt/modal/qt_dialog_box.h"
 #include "qt/paced_wait.h"
 #include "qt/pointer/pointer_watch.h"
@@ -37,6 +39,7 @@
 #include "qt/wm/monitor_watch.h"
 #include "qt/wm/withheld_events.h"
 #include "qt/wm/wm_reconciliation.h"
+#include "qt/xcb/server_clock.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
@@ -85,6 +88,7 @@ private:
         bool cursorSet = false;
         MapSequence map;
         WmReconciliation wm;
+        std::optional<std::uint32_t> reframeHeldSince;  // a new frame waits for a button's release
     };
 
     // NativeWindow::Listener
@@ -111,6 +115,8 @@ private:
     // Puts the changed pixels on the screen; nothing else changed.
     void present(Shown& s);
     WindowShape::Kind shapeKind(NativeWindow& w);
+    // Whether a change of frame waits, while a button is held (see apply).
+    bool holdReframe(Shown& s);
     // Lets each window's reconciliation look at what the window manager did, when due.
     void checkGeometries();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
@@ -131,7 +137,7 @@ private:
     NativeWindow* nativeOf(HWND hwnd) const;
 
     // The modal bracket of the toolkit's boxes, menus and dialog boxes.
-    void enterToolkitModal();
+    void enterToolkitModal(std::function<void()> handedOn = {});
     void leaveToolkitModal();
     class ToolkitModalScope;
 
@@ -149,6 +155,8 @@ private:
     std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
+    std::unique_ptr<ServerClock> serverClock_;  // when a menu or box comes up
+    std::unique_ptr<ClosingCatcher> closingCatcher_;  // the last menu's, until its press is released
     std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, Shown> windows_;

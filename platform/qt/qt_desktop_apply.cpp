@@ -50,18 +50,28 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     WindowView v = user::view(hwnd);
     NativeWindow& w = *s.native;
 
-    // A shown window whose frame changes, or that the window manager
-    // iconified while the program shows it, is withdrawn and mapped anew.
+    // A shown window whose frame changes, that the window manager
+    // iconified while the program shows it, or that it made a tile, is
+    // withdrawn and mapped anew (the last asking to float).
     Qt::WindowFlags flags = windowFlagsFor(v);
     bool reframe = w.flags() != flags;
-    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack())) {
+    if (reframe && w.isVisible() && holdReframe(s)) {
+        s.dirty = true;  // looked at again soon (waitTimeout)
+        return;
+    }
+    if (wm_ && v.visible && w.isVisible() && (reframe || s.wm.wantsBringBack() || s.wm.wantsToFloat())) {
         w.setVisible(false);
         s.map.withdrawn(x11_, w.xid(), now());
         bool active = user::activeWindow() == hwnd && v.state != ShowState::Minimized;
         s.wm.expectRemap(active);
+        s.wm.startAskingToFloat();
     }
     s.wm.clearBringBack();
-    if (reframe) w.setFlags(flags);
+    if (reframe) {
+        w.setFlags(flags);
+        // Qt sets the window's event mask anew with its flags.
+        keepAbove_.forget(w.xid());
+    }
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!s.cursorSet || v.cursor != s.cursor) {
@@ -93,7 +103,8 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         // The window manager maximizes a window onto the monitor where it
         // maps: one that maps maximized maps at its normal place first.
         if (!s.wm.placed() && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
-        if (have != Qt::WindowMaximized) s.wm.askState(w, Qt::WindowMaximized, now());
+        // evilwm says full screen as well when it maximizes: that is kept.
+        if (!(have & Qt::WindowMaximized)) s.wm.askState(w, Qt::WindowMaximized, now());
     } else {
         if (have != Qt::WindowNoState) s.wm.askState(w, Qt::WindowNoState, now());
         s.wm.place(w, v.client, now());
@@ -119,7 +130,7 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
         followShapeInFrame(x11_, xid);
     w.hold(framing);
     if (showing) {
-        announceWindowTypes(x11_, xid);
+        announceWindowTypes(x11_, xid, s.wm.asksToFloat());
         withdrawFrameSync(x11_, xid);
         w.setVisible(true);
         startReached(StartStep::WindowShown);
@@ -132,6 +143,20 @@ void QtDesktop::apply(HWND hwnd, Shown& s) {
     s.damage.clear();
     s.seeThrough.clear();
     if (QScreen* screen = w.screen()) pointer_->setRefreshRate(screen->refreshRate());
+}
+
+// The window that took a press is not withdrawn and made anew before the
+// release (a double-click toggles the frame on its second press): the
+// compositor of a Wayland session sends the release to the surface that
+// took the press, and with that surface gone XWayland keeps the button
+// held for every X program. Two seconds at most.
+bool QtDesktop::holdReframe(Shown& s) {
+    constexpr std::uint32_t kMostMs = 2000;
+    std::uint32_t t = now();
+    if (!s.reframeHeldSince) s.reframeHeldSince = t;
+    if (t - *s.reframeHeldSince < kMostMs && x11_.buttonDown()) return true;
+    s.reframeHeldSince.reset();
+    return false;
 }
 
 WindowShape::Kind QtDesktop::shapeKind(NativeWindow& w) {

@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "desktop_fixture.h"
+#include "xharness/late_replay.h"
+#include "xharness/request_watch.h"
 #include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
@@ -21,6 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kKeyX = 'x';
+constexpr std::uint32_t kEscape = 0xff1b;
 constexpr std::uint32_t kKeyEscape = 0xff1b;
 // The two colours of the other program's window under the eyes.
 constexpr std::uint32_t kBackdropA = 0xc0c0c0, kBackdropB = 0x909090;
@@ -119,6 +122,39 @@ protected:
     bool eyesPainted(xcb_window_t w) {
         xh::Pixels px = grabClient(w);
         return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+    }
+
+    // The eyes are drawn for the client area the window has: together they
+    // span most of its width and height (drawn for another size, they sit
+    // small in a corner or are cut off).
+    bool paintedForItsSize(xcb_window_t w) {
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                if (px.width < 8 || px.height < 8) return false;
+                int left = px.width, right = -1, top = px.height, bottom = -1;
+                for (int y = 0; y < px.height; ++y)
+                    for (int x = 0; x < px.width; ++x)
+                        if ((px.at(x, y) & 0xFFFFFF) == xh::kEyeball) {
+                            left = std::min(left, x), right = std::max(right, x);
+                            top = std::min(top, y), bottom = std::max(bottom, y);
+                        }
+                return right - left >= px.width * 3 / 4 && bottom - top >= px.height * 3 / 4;
+            },
+            kWait);
+    }
+
+    // The program asks nothing of the window's geometry for `period` while
+    // nothing changes (no ConfigureWindow request of its own).
+    bool asksNoGeometry(xcb_window_t w, std::chrono::milliseconds period, int& asked) {
+        xh::RequestWatch configures(session().display(), w, XCB_CONFIGURE_WINDOW);
+        if (!configures.error().empty()) {
+            ADD_FAILURE() << configures.error();
+            return false;
+        }
+        xh::XProbe::waitFor([&] { return configures.count() > 0; }, period);
+        asked = configures.count();
+        return asked == 0;
     }
 
     // Checks that the eyes show within kShowWithin of `since` (once `onScreen`
@@ -241,6 +277,39 @@ protected:
         }
     }
 
+    // A right-click that a manager focusing on click holds with a
+    // synchronous grab and hands on late, as on a loaded machine
+    // (LateReplay, on the eyes' top-level window, else on the eyes, else on
+    // the root where the manager grabs the buttons on both itself): the
+    // menu it opened stays once the press is handed on, and Esc closes it.
+    // Some managers keep windows of their own among the popups: the menu
+    // is the one more.
+    bool menuStaysAfterALateReplay(xcb_window_t w, std::string& why) {
+        std::optional<xh::LateReplay> late;
+        for (xcb_window_t on : {x().topLevelOf(w), w, x().root()}) {
+            late.emplace(session().display(), on, 300ms);
+            if (late->error().empty()) break;
+        }
+        if (!late->error().empty()) {
+            why = late->error();
+            return false;
+        }
+        std::size_t others = x().popups().size();
+        auto menuUp = [&] { return x().popups().size() == others + 1; };
+        xh::XRect client = clientArea(w);
+        x().moveTo({client.x + client.width / 4 + 20, client.y + client.height / 2});
+        x().watchKeyboardGrab();
+        x().click(3);
+        bool menu = xh::XProbe::waitFor([&] { return menuUp() && x().keyboardGrabbed(); }, kWait);
+        bool handedOn = menu && xh::XProbe::waitFor([&] { return late->replayed() > 0; }, kWait);
+        x().sync();
+        bool stays = handedOn && xh::XProbe::holdsFor(menuUp, 300ms);
+        x().key(kEscape);
+        bool closed = xh::XProbe::waitFor([&] { return x().popups().size() == others; }, kWait);
+        why = !menu ? "no menu" : !handedOn ? "the press was not handed on" : !stays ? "the menu closed" : "";
+        return stays && closed;
+    }
+
     // Right-click on the eyes, then Exit from the menu once it takes keys
     // (it grabs the keyboard a moment after it shows: a key before that
     // goes to the window with the focus).
@@ -298,6 +367,10 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     xcb_window_t w = waitForEyes(first);
     ASSERT_NE(w, 0u) << first.output();
     check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
+    check("painted for the size it has", paintedForItsSize(w), describe(w));
+    int asked = 0;
+    check("asks for no geometry for 5 s while nothing changes", asksNoGeometry(w, 5s, asked),
+          std::to_string(asked) + " ConfigureWindow requests");
 
     if (!wm().desktopPressGrabsServer) winkOnTheDesktop(w);
 
@@ -341,6 +414,14 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     if (!wm().none() && wm().maximizes) maximize(w, dragged);
     if (!wm().none() && wm().iconifies) minimize(w, dragged);
     check("the menu's Exit ends the program with code 0", exitFromMenu(first, w), first.output());
+    {
+        // What the user chose, not what a manager laid the window out in.
+        auto s = settings();
+        check("after Exit WIDTH, HEIGHT and TYPE are the user's",
+              s["WIDTH"] == std::to_string(kSaved.width) && s["HEIGHT"] == std::to_string(kSaved.height) &&
+                  s["TYPE"] == "0",
+              "WIDTH=" + s["WIDTH"] + " HEIGHT=" + s["HEIGHT"] + " TYPE=" + s["TYPE"]);
+    }
 
     // ---- Started again: where it was left, over and over.
     auto& second = startRavireda();
@@ -356,6 +437,8 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     ASSERT_NE(w, 0u) << third.output();
     check("starts frameless at the saved place", placedAt(w, dragged, false, 2), describe(w));
     check("started frameless: see-through", seeThrough(w));
+    std::string why;
+    check("a right-click handed on late by a grab opens a menu that stays", menuStaysAfterALateReplay(w, why), why);
     check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());
 
     // ---- Kept on top.

@@ -1,6 +1,7 @@
 // The same scenes drawn by the headless desktop and by the Windows build
 // under Wine, compared pixel by pixel over the client area: the window
-// frameless and framed, at several sizes, the pointer at several places,
+// frameless and framed, at several sizes up to the whole screen, in the
+// start colours and in colours of the settings, the pointer at several places,
 // and the left eye closed. Wine's GDI stands for the target platform's: a
 // pixel that is see-through on one side and painted on the other, or
 // painted in another colour, counts as a difference; the scene passes
@@ -38,13 +39,32 @@ xh::Settings place(int x, int y, int w, int h, int type) {
             {"TYPE", std::to_string(type)}};
 }
 
+xh::Settings withColors(xh::Settings s) {
+    s["colSirome"] = "0000ffff";  // yellow eyeballs
+    s["colKurome"] = "00ff0000";  // blue pupils
+    s["colWaku"] = "000080ff";    // an orange rim
+    s["colWink"] = "00808080";    // a grey closed eye
+    return s;
+}
+
 const Scene kScenes[] = {
     {"FramelessSmall", 1024, 768, place(300, 200, 200, 100, 2), {{-280, 50}, {45, 40}, {600, 500}}, false},
     {"FramelessOddSize", 1024, 768, place(250, 150, 333, 177, 2), {{450, -100}, {250, 100}}, false},
     {"FramelessTall", 1024, 768, place(400, 200, 120, 300, 2), {{-300, -100}, {90, 400}}, false},
+    {"FramelessHuge", 1024, 768, place(4, 4, 1016, 760, 2), {{-3, -3}, {1015, 759}}, false},
     {"Framed", 1024, 768, place(200, 150, 300, 180, 0), {{-150, 500}, {200, 60}}, false},
+    {"FramedTall", 1024, 768, place(300, 20, 120, 700, 0), {{-250, 50}, {300, 650}}, false},
+    {"CustomColors", 1024, 768, withColors(place(250, 150, 300, 180, 2)), {{-200, 40}, {500, 400}}, false},
     {"FramelessLeftEyeClosed", 600, 400, place(100, 100, 300, 150, 2), {{350, 220}}, true},
+    {"CustomColorsLeftEyeClosed", 600, 400, withColors(place(100, 100, 300, 150, 2)), {{350, 220}}, true},
 };
+
+std::uint32_t eyeballColor(const Scene& s) {
+    auto it = s.settings.find("colSirome");
+    if (it == s.settings.end()) return xh::kEyeball;
+    const std::uint32_t bgr = static_cast<std::uint32_t>(std::stoul(it->second, nullptr, 16));
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
 
 // For gtest's messages: the scene by its name.
 void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
@@ -84,20 +104,30 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
         client = outer =
             xh::XRect{origin.x + std::stoi(scene.settings.at("XPOS")), origin.y + std::stoi(scene.settings.at("YPOS")),
                       std::stoi(scene.settings.at("WIDTH")), std::stoi(scene.settings.at("HEIGHT"))};
+        // The desktop's colour, at its bottom-left corner (no window there).
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
+                desktopColor = x().grab({origin.x + 1, desktop->bottom() - 2, 1, 1}).at(0, 0);
                 xh::Pixels px = x().grab(*client);
-                return xh::readEye(px, 0).pupil > 0 && xh::readEye(px, 1).pupil > 0;
+                return xh::countColor(px, {0, 0, px.width, px.height}, desktopColor) < px.width * px.height * 2 / 3;
             },
             60s))
             << "the eyes were not painted";
-        desktopColor = x().grab({origin.x, origin.y, 1, 1}).at(0, 0);
     } else {
         startProgram();
-        xcb_window_t w = waitForEyes();
-        ASSERT_NE(w, 0u);
-        client = clientArea(w);
-        outer = x().geometry(w);
+        auto w = waitForWindow();
+        ASSERT_TRUE(w) << "no window of Ravireda showed up under Wine";
+        // Painted: the desktop shows only around the eyes.
+        ASSERT_TRUE(xh::XProbe::waitFor(
+            [&] {
+                client = clientArea(*w);
+                if (!client) return false;
+                xh::Pixels px = x().grab(*client);
+                return xh::countColor(px, {0, 0, px.width, px.height}, wine::kDesktop) < px.width * px.height * 2 / 3;
+            },
+            60s))
+            << "the eyes were not painted";
+        outer = x().geometry(*w);
     }
     ASSERT_TRUE(client && outer);
 
@@ -130,17 +160,47 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     for (std::size_t i = 0; i < scene.pointer.size(); ++i) {
         auto shot = scenario::ReadPpm(run.path("scene" + std::to_string(i) + ".ppm"));
         ASSERT_TRUE(shot) << describe(scene, i);
+        // The outline bounds the figure: no eyeball pixel lies beside a
+        // see-through one. (Wine breaks this rule on thin eyes, filling a
+        // row past the outline: docs/windows.md.)
+        const std::uint32_t eyeball = eyeballColor(scene);
+        auto pastTheOutline = [&](auto shows, int w, int h, int x, int y) {
+            if (shows(x, y) != eyeball) return false;
+            const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int nx = x + dx[k], ny = y + dy[k];
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && shows(nx, ny) == kSeeThrough) return true;
+            }
+            return false;
+        };
+        {
+            // Our picture keeps the rule.
+            auto headlessShows = [&](int x, int y) {
+                const int sx = client->x - origin.x + x, sy = client->y - origin.y + y;
+                std::uint32_t headless = shot->at(sx, sy);
+                return headless == scenario::DesktopColor(sx, sy) ? kSeeThrough : headless;
+            };
+            int past = 0;
+            for (int y = 0; y < client->height; ++y)
+                for (int x = 0; x < client->width; ++x)
+                    past += pastTheOutline(headlessShows, client->width, client->height, x, y);
+            EXPECT_EQ(past, 0) << describe(scene, i) << ": our eyeballs are past their outlines";
+        }
         auto differing = [&](const xh::Pixels& underWine) {
             if (underWine.width != client->width || underWine.height != client->height)
                 return client->width * client->height;
+            auto headlessShows = [&](int x, int y) {
+                const int sx = client->x - origin.x + x, sy = client->y - origin.y + y;
+                std::uint32_t headless = shot->at(sx, sy);
+                return headless == scenario::DesktopColor(sx, sy) ? kSeeThrough : headless;
+            };
+            auto wineShows = [&](int x, int y) {
+                return underWine.at(x, y) == desktopColor ? kSeeThrough : underWine.at(x, y);
+            };
             int n = 0;
             for (int y = 0; y < underWine.height; ++y)
                 for (int x = 0; x < underWine.width; ++x) {
-                    const int sx = client->x - origin.x + x, sy = client->y - origin.y + y;
-                    std::uint32_t headless = shot->at(sx, sy);
-                    if (headless == scenario::DesktopColor(sx, sy)) headless = kSeeThrough;
-                    std::uint32_t wineShows = underWine.at(x, y) == desktopColor ? kSeeThrough : underWine.at(x, y);
-                    if (headless != wineShows) ++n;
+                    if (headlessShows(x, y) != wineShows(x, y)) ++n;
                 }
             return n;
         };
@@ -155,6 +215,25 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             },
             15s);
         const double share = static_cast<double>(last) / area;
+        if (share > kMostDiffering) {
+            // Where they differ, for the one who looks: Wine's picture with
+            // the differing pixels in red, beside the headless one.
+            xh::Pixels underWine = x().grab(*client), marked = underWine, headless = underWine;
+            for (int y = 0; y < underWine.height; ++y)
+                for (int x = 0; x < underWine.width; ++x) {
+                    const int sx = client->x - origin.x + x, sy = client->y - origin.y + y;
+                    std::uint32_t h = shot->at(sx, sy);
+                    headless.data[static_cast<std::size_t>(y) * underWine.width + x] = h;
+                    if (h == scenario::DesktopColor(sx, sy)) h = kSeeThrough;
+                    const std::uint32_t w = underWine.at(x, y) == desktopColor ? kSeeThrough : underWine.at(x, y);
+                    if (h != w) marked.data[static_cast<std::size_t>(y) * underWine.width + x] = 0xFF0000;
+                }
+            const std::string base = ::testing::TempDir() + "ravireda-differential-" + scene.name + "-" + std::to_string(i);
+            marked.savePpm(base + "-wine-marked.ppm");
+            headless.savePpm(base + "-headless.ppm");
+            std::printf("the differing pixels: %s-wine-marked.ppm (headless: %s-headless.ppm)\n", base.c_str(),
+                        base.c_str());
+        }
         std::printf("%s: %d of %d pixels differ (%.3f %%)\n", describe(scene, i).c_str(), last, area, share * 100);
         EXPECT_LE(share, kMostDiffering) << describe(scene, i) << ": " << last << " pixels differ";
     }

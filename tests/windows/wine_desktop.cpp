@@ -130,6 +130,14 @@ void WineDesktopTest::TearDown() {
         if (x_->grab({0, 0, x_->screenWidth(), x_->screenHeight()}).savePpm(path))
             std::fprintf(stderr, "screenshot of the failure: %s\n", path.c_str());
         if (session_) std::fprintf(stderr, "%s\n", session_->logs().c_str());
+        // The programs' logs (with RAVI_WINEDEBUG, Wine's trace) outlive the
+        // test's scratch folder.
+        for (std::size_t i = 1; session_ && i <= programs_.size(); ++i) {
+            std::error_code ec;
+            const std::string log = "program-" + std::to_string(i) + ".log";
+            fs::copy_file(session_->dir() + "/" + log, ::testing::TempDir() + "ravireda-wine-" + name + "-" + log,
+                          fs::copy_options::overwrite_existing, ec);
+        }
     }
     if (wine_ && !prefix_.empty()) {
         // Every process of the prefix, the program's included, ends with
@@ -176,6 +184,15 @@ xh::ChildProcess& WineDesktopTest::startProgram() { return start({RAVIREDA_EXE})
 
 xh::ChildProcess& WineDesktopTest::startProgramOnWineDesktop(int width, int height) {
     return start({"explorer", "/desktop=eyes," + std::to_string(width) + "x" + std::to_string(height), RAVIREDA_EXE});
+}
+
+xh::ChildProcess& WineDesktopTest::startWineProgram(const std::vector<std::string>& arguments, int desktopWidth,
+                                                    int desktopHeight) {
+    std::vector<std::string> argv;
+    if (desktopWidth > 0)
+        argv = {"explorer", "/desktop=eyes," + std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return start(argv);
 }
 
 std::optional<xh::XRect> WineDesktopTest::waitForWineDesktop() {
