@@ -9,6 +9,9 @@
 #   make deb       - build/ravireda_VERSION_ARCH.deb, for apt-get install
 # And the same program for Windows (docs/windows.md):
 #   make windows   - build/windows/ravireda.exe, cross-built with MinGW-w64
+# And the tests on Debian 13 as well (docs/debian13.md; root or sudo):
+#   make test-debian13 - make test in a fresh clone of HEAD, as a user with
+#                    sudo, in a minimal Debian 13 root kept between runs
 
 BUILD      := build
 TEST_BUILD := build/test
@@ -16,7 +19,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     := $(if $(CI),ON,OFF)
 PREFIX     ?= /usr/local
 
-.PHONY: run test build deps demo bench clean install uninstall deb windows
+.PHONY: run test test-debian13 build deps demo bench clean install uninstall deb windows
 
 deps:
 	@scripts/deps
@@ -37,6 +40,9 @@ test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAVI_SANITIZE=ON -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-debian13:
+	@JOBS=$(JOBS) scripts/test-debian13
 
 install: build
 	@DESTDIR="$(DESTDIR)" scripts/install install $(BUILD) "$(PREFIX)"

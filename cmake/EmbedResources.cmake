@@ -1,6 +1,8 @@
-# ravi_embed_resources(TARGET file...) makes a static library TARGET that
+# ravi_embed_resources(TARGET file...) makes an object library TARGET that
 # holds the text of each file, found by its base name through
 # platform/res/embedded.h. The files are read again whenever they change.
+# An object library goes into the executable whole, so RES, which the table
+# comes after on the link line, finds it whatever the order.
 set(RAVI_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_files.cmake)
 
 function(ravi_embed_resources target)
@@ -17,6 +19,6 @@ function(ravi_embed_resources target)
     DEPENDS ${files} ${RAVI_EMBED_SCRIPT}
     COMMENT "Embedding resources for ${target}"
     VERBATIM)
-  add_library(${target} STATIC ${out})
-  target_link_libraries(${target} PRIVATE ravi_platform)
+  add_library(${target} OBJECT ${out})
+  target_link_libraries(${target} PRIVATE ravi_res)
 endfunction()

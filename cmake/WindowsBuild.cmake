@@ -3,7 +3,7 @@
 # pixel grids runs on the build machine first, then the cross build.
 # Without the toolchain there is no Windows program (and its tests skip).
 add_executable(make_resource_files ${PROJECT_SOURCE_DIR}/windows/make_resource_files.cpp)
-target_link_libraries(make_resource_files PRIVATE ravi_platform)
+target_link_libraries(make_resource_files PRIVATE ravi_res)
 
 set(RAVI_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 set(RAVI_WINDOWS_EXE ${RAVI_WINDOWS_DIR}/ravireda.exe)

@@ -48,24 +48,24 @@ static void InitChooseColor(void)
 void ChooseEyeColor(WPARAM wCommand)
 {
     COLORREF* lpcol;
-    LPCSTR lpszKey;
+    int nSetting;
 
     switch (wCommand) {
     case IDM_SIROME:
         lpcol = &colSirome;
-        lpszKey = "colSirome";
+        nSetting = SET_SIROME;
         break;
     case IDM_KUROME:
         lpcol = &colKurome;
-        lpszKey = "colKurome";
+        nSetting = SET_KUROME;
         break;
     case IDM_WAKU:
         lpcol = &colWaku;
-        lpszKey = "colWaku";
+        nSetting = SET_WAKU;
         break;
     case IDM_WINK:
         lpcol = &colWink;
-        lpszKey = "colWink";
+        nSetting = SET_WINK;
         break;
     default:
         return;
@@ -77,5 +77,5 @@ void ChooseEyeColor(WPARAM wCommand)
 
     *lpcol = ccRequest.rgbResult;
     InvalidateRect(AppState.hwndMain, NULL, TRUE);
-    WriteSettingColor(lpszKey, *lpcol);
+    WriteColorSetting(nSetting, *lpcol);
 }

@@ -5,7 +5,7 @@
 #include "windows.h"
 
 // Command numbers of the context menu (menu "PopupMenu" in ravireda.rc).
-#define IDM_ABOUT 1     // "Abour...(&A)"
+#define IDM_ABOUT 1     // "About...(&A)"
 #define IDM_CLEAR 2     // "Clear (&L)": frame toggle
 #define IDM_EXIT 4      // "Exit      (&X)"
 #define IDM_SIROME 5    // "Iris (&I)"

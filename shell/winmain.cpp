@@ -50,13 +50,11 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     if (!RegisterMainClass())
         return 0;
 
-    SetStartColors();
-
-    AppState.fTopmost = GetPrivateProfileInt(SETTINGS_SECTION, "TOPMOST", 0, SETTINGS_FILE);
-    xPos = ReadSettingShort("XPOS", 0x8000);
-    yPos = ReadSettingShort("YPOS", 0x8000);
-    nWidth = ReadSettingShort("WIDTH", GetSystemMetrics(SM_CXMIN));
-    nHeight = ReadSettingShort("HEIGHT", GetSystemMetrics(SM_CXMIN));
+    AppState.fTopmost = (UINT)ReadSetting(SET_TOPMOST);
+    xPos = ReadSetting(SET_XPOS);
+    yPos = ReadSetting(SET_YPOS);
+    nWidth = ReadSetting(SET_WIDTH);
+    nHeight = ReadSetting(SET_HEIGHT);
 
     // A window that would reach past the right or bottom edge is placed by
     // the desktop; one off the left or top edge stays where it was.
@@ -66,12 +64,12 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     else
         x = xPos;
 
-    colSirome = ParseHexColor("colSirome", colSirome);
-    colKurome = ParseHexColor("colKurome", colKurome);
-    colWaku = ParseHexColor("colWaku", colWaku);
-    colWink = ParseHexColor("colWink", colWink);
+    colSirome = ReadColorSetting(SET_SIROME);
+    colKurome = ReadColorSetting(SET_KUROME);
+    colWaku = ReadColorSetting(SET_WAKU);
+    colWink = ReadColorSetting(SET_WINK);
 
-    wType = GetPrivateProfileInt(SETTINGS_SECTION, "TYPE", 0, SETTINGS_FILE);
+    wType = (UINT)ReadSetting(SET_TYPE);
     nShow = nCmdShow;
     if (wType & TYPE_MINIMIZED)
         nShow = SW_MINIMIZE;

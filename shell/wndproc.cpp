@@ -20,8 +20,8 @@ static void OnMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
     if (!IsIconic(hwnd)) {
         GetWindowRect(hwnd, &rc);
-        WriteSettingNumber("XPOS", rc.left);
-        WriteSettingNumber("YPOS", rc.top);
+        WriteSetting(SET_XPOS, rc.left);
+        WriteSetting(SET_YPOS, rc.top);
     }
     SendMessage(hwnd, WM_PAINT, wParam, lParam);
 }
@@ -43,10 +43,10 @@ static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam)
         nType += TYPE_MAXIMIZED;
     } else {
         GetWindowRect(hwnd, &rc);
-        WriteSettingNumber("WIDTH", rc.right - rc.left);
-        WriteSettingNumber("HEIGHT", rc.bottom - rc.top);
+        WriteSetting(SET_WIDTH, rc.right - rc.left);
+        WriteSetting(SET_HEIGHT, rc.bottom - rc.top);
     }
-    WriteSettingNumber("TYPE", nType);
+    WriteSetting(SET_TYPE, nType);
 
     EyeLayout();
     // The eyes are repainted before WM_SIZE returns.

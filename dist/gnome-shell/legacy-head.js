@@ -1,3 +1,3 @@
 // GNOME Shell 43 and 44 (extensions as scripts).
-const {Gio, GLib} = imports.gi;
+const {Gio, GLib, Meta} = imports.gi;
 

@@ -1,5 +1,6 @@
 #include "entry/entry.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "entry/program_names.h"

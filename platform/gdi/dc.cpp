@@ -2,6 +2,7 @@
 #include "gdi/dc.h"
 
 #include <memory>
+#include <utility>
 
 #include "gdi/dc_state.h"
 #include "gdi/handle_table.h"

@@ -1,6 +1,9 @@
 // The state behind an open device context, for the drawing calls.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "geometry/geometry.h"
 #include "gdi/raster.h"
 #include "win/types.h"

@@ -151,11 +151,6 @@ EllipseRow ellipseRow(const Rect& box, const Run& above, const Run& here, const 
     return row;
 }
 
-EllipseRow ellipseRow(const Rect& box, int y) {
-    auto span = [&](int row) { return row >= box.top && row < box.bottom ? ellipseSpan(box, row) : Run{row, 0, 0}; };
-    return ellipseRow(box, span(y - 1), span(y), span(y + 1));
-}
-
 EllipseRows::EllipseRows(const Rect& box, int firstRow)
     : box_(box),
       y_(firstRow),

@@ -58,10 +58,9 @@ struct EllipseRow {
 
 // The filled ellipse of a non-empty box in row y, box.top <= y < box.bottom.
 Run ellipseSpan(const Rect& box, int y);
-// The same row split into outline and inside.
-EllipseRow ellipseRow(const Rect& box, int y);
-// The same from the filled spans of row `here` and the rows above and
-// below it (an empty run for a row outside the box).
+// The same row split into outline and inside, from the filled spans of row
+// `here` and the rows above and below it (an empty run for a row outside
+// the box).
 EllipseRow ellipseRow(const Rect& box, const Run& above, const Run& here, const Run& below);
 
 // The filled spans of an ellipse row after row, from `firstRow` down, the

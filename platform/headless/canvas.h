@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "geometry/geometry.h"
 #include "headless/bitmap_font.h"

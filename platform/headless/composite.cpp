@@ -1,6 +1,7 @@
 #include "headless/composite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gdi/surface.h"
 #include "headless/desktop_pattern.h"

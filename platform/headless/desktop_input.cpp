@@ -3,7 +3,10 @@
 // events as USER takes them, so what the program reads always matches
 // the events it has seen.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "headless/headless_desktop.h"

@@ -4,7 +4,9 @@
 // their close box, clicks on their push buttons, a pressed button) until
 // their procedure ends them.
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "backend/window_view.h"
 #include "headless/headless_desktop.h"

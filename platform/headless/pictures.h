@@ -3,6 +3,7 @@
 // dialog boxes and the colour dialog.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "backend/backend.h"

@@ -2,7 +2,10 @@
 // IEND. Alpha, when kept, is straight (not premultiplied), as PNG wants.
 #include <zlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "image_files/image_files.h"
 

@@ -1,7 +1,9 @@
 // Binary PPM (P6) and writing either format to a file.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image_files/image_files.h"
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kernel/profile_cache.h"
 #include "kernel/profile_path.h"

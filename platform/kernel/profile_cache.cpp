@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "clock/deadline.h"
@@ -80,8 +81,6 @@ void deferProfileWrites(std::uint32_t (*clock)()) {
     }
     c.clock = clock;
 }
-
-bool profileWritesDeferred() { return cache().clock != nullptr; }
 
 bool writeProfile(const std::string& path, const ProfileEdit& edit) {
     std::optional<std::string> target = resolveWriteTarget(path);

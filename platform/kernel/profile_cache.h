@@ -48,7 +48,6 @@ constexpr std::uint32_t kProfileExitWaitMs = 2000;
 // finishes what waits (finishProfileWrites) and lets writes land at once
 // again; so does exit(), the end of the process.
 void deferProfileWrites(std::uint32_t (*clock)());
-bool profileWritesDeferred();
 
 // A write to the file at `path`. False when it can never land: the user may
 // not replace the file (mayReplace), or the path names no file (a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include "kernel/profile_text.h"
 #include "kernel/write_target.h"

@@ -6,11 +6,10 @@
 #include <QWidget>
 
 #include "kernel/exit_signals.h"
-#include "qt/qt_desktop.h"
 
 namespace plat::qt {
 
-ExitSignalWatch::ExitSignalWatch(QtDesktop& desktop) : desktop_(desktop) {
+ExitSignalWatch::ExitSignalWatch(Backend& desktop) : desktop_(desktop) {
     kernel::catchExitSignals();
     int fd = kernel::exitSignalFd();
     if (fd < 0) return;

@@ -2,7 +2,9 @@
 // (kernel/exit_signals.h): the modal UI that Qt runs in a loop of its own
 // (a popup menu, a message box, the colour dialog) closes as cancelled, and
 // the desktop's waiting nextEvent() returns, so that USER ends the
-// program as its Exit command does.
+// program as its Exit command does. It is made before the program runs
+// (qt/main.cpp) and installs the handlers then, to have their pipe to watch;
+// the entry's own call later does nothing.
 #pragma once
 
 #include <QDialog>
@@ -10,13 +12,13 @@
 
 #include <memory>
 
-namespace plat::qt {
+#include "backend/backend.h"
 
-class QtDesktop;
+namespace plat::qt {
 
 class ExitSignalWatch {
 public:
-    explicit ExitSignalWatch(QtDesktop& desktop);
+    explicit ExitSignalWatch(Backend& desktop);
     ~ExitSignalWatch();
     ExitSignalWatch(const ExitSignalWatch&) = delete;
     ExitSignalWatch& operator=(const ExitSignalWatch&) = delete;
@@ -29,7 +31,7 @@ private:
     static constexpr const char* kCancelOnExit = "raviredaCancelOnExit";
     void fired();
 
-    QtDesktop& desktop_;
+    Backend& desktop_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -1,8 +1,10 @@
 #include "qt/qt_desktop.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
@@ -81,18 +83,46 @@ std::uint32_t QtDesktop::now() { return static_cast<std::uint32_t>((clock::stead
 
 // ---- Windows -----------------------------------------------------------------
 
-void QtDesktop::startCompositorPointer() {
+void QtDesktop::startCompositorPointer(HWND hwnd) {
     compositorAsked_ = true;
     CompositorPointer::Notice notice = CompositorPointer::Notice::None;
-    compositorPointer_ = CompositorPointer::start([this] { return x11_.rootSize(); }, {}, notice);
+    CompositorPointer::ShellKnows knows = CompositorPointer::ShellKnows::Nothing;
+    CompositorPointer::Callbacks callbacks;
+    callbacks.rootSize = [this] { return x11_.rootSize(); };
+    // The user enabled the extension while we ran: what we said is past.
+    callbacks.served = [this] {
+        dialogNote_.clear();
+        notice_.reset();
+    };
+    compositorPointer_ = CompositorPointer::start(std::move(callbacks), notice, knows);
     if (compositorPointer_) pointer_->useFeed(&compositorPointer_->feed());
     if (notice != CompositorPointer::Notice::ShellExtensionMissing) return;
-    dialogNote_ = CompositorPointer::extensionNote();
-    if (CompositorPointer::firstNotice()) notice_ = showNotice("Ravireda on GNOME", CompositorPointer::extensionNotice());
+    dialogNote_ = CompositorPointer::extensionNote(knows);
+    std::string text = CompositorPointer::extensionNotice(knows);
+    if (!CompositorPointer::firstNotice(text)) return;
+    notice_ = showNotice("Ravireda on GNOME", text);
+    placeBeside(*notice_, user::view(hwnd).outer);
+}
+
+void QtDesktop::placeBeside(QWidget& box, const Rect& eyes) {
+    // Beside the eyes where the screen has the more room, level with them;
+    // below or above them where neither side has room enough.
+    QSize size = box.frameSize().expandedTo(box.sizeHint());
+    Size screen = x11_.rootSize();
+    constexpr int kGap = 16;
+    int left = eyes.left - kGap - size.width(), right = eyes.right + kGap;
+    int x = screen.width - eyes.right >= eyes.left ? right : left;
+    int y = std::clamp(eyes.top + (eyes.height() - size.height()) / 2, 0, std::max(0, screen.height - size.height()));
+    if (x < 0 || x + size.width() > screen.width) {
+        x = std::clamp(eyes.left + (eyes.width() - size.width()) / 2, 0, std::max(0, screen.width - size.width()));
+        y = screen.height - eyes.bottom >= eyes.top ? eyes.bottom + kGap : eyes.top - kGap - size.height();
+        y = std::clamp(y, 0, std::max(0, screen.height - size.height()));
+    }
+    box.move(x, y);
 }
 
 void QtDesktop::windowCreated(HWND hwnd) {
-    if (!compositorAsked_) startCompositorPointer();
+    if (!compositorAsked_) startCompositorPointer(hwnd);
     startReached(StartStep::WindowMade);
     WindowView view = user::view(hwnd);
     Shown& s = windows_[hwnd];

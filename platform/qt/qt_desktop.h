@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "backend/backend.h"
 #include "clock/deadline.h"
@@ -120,7 +122,9 @@ private:
     // On a Wayland session: the compositor's pointer, asked for once, when
     // the first window is made (a second copy, which makes none, leaves the
     // first copy's feed alone).
-    void startCompositorPointer();
+    void startCompositorPointer(HWND hwnd);
+    // Moves a box of ours off the eyes at `eyes` (screen pixels).
+    void placeBeside(QWidget& box, const Rect& eyes);
 
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;

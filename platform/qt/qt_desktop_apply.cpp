@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdint>
+
 #include "backend/window_view.h"
 #include "qt/start_watch.h"
 #include "qt/window/cursor_image.h"

@@ -1,6 +1,8 @@
 #include "qt/qt_desktop.h"
 #include "qt/start_watch.h"
 
+#include <string>
+
 #include "qt/modal/click_catcher.h"
 #include "qt/modal/modal_ui.h"
 #include "qt/modal/qt_color_dialog.h"

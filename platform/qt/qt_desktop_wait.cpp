@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "clock/deadline.h"
 #include "clock/steady_clock.h"

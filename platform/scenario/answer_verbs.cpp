@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "scenario/verbs.h"
 #include "windows.h"

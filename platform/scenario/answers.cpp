@@ -2,6 +2,9 @@
 // dialog the desktop shows is printed and answered by the scenario's next
 // `answer` step; dialog boxes are printed as they open, get commands and
 // close, and an `answer dialog` step presses a button of the one on top.
+#include <string>
+#include <vector>
+
 #include "headless/menu_text.h"
 #include "scenario/driver.h"
 #include "scenario/report.h"

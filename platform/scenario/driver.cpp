@@ -1,5 +1,8 @@
 #include "scenario/driver.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "scenario/report.h"
 #include "scenario/scenario_errors.h"
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "scenario/scenario_errors.h"
 #include "scenario/verbs.h"

@@ -1,5 +1,9 @@
 // What the message loop does besides messages: the settings writes whose
 // flush is due, and the end of the program that a signal asked for.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "kernel/exit_signals.h"
 #include "kernel/profile_cache.h"
 #include "user/user_state.h"

@@ -1,5 +1,6 @@
 // Message boxes, the bell, and modal dialog boxes from templates.
 #include <algorithm>
+#include <vector>
 
 #include "res/resources.h"
 #include "user/modal_loop.h"

@@ -1,6 +1,7 @@
 // From desktop events to messages: mouse messages with double-clicks, the
 // mouse on icons, keys, and the desktop's requests (close, resize, ...).
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "clock/deadline.h"

@@ -14,17 +14,6 @@ bool matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
 
 void MessageQueue::post(const MSG& msg) { messages_.push_back(msg); }
 
-void MessageQueue::postMouseMove(const MSG& msg) {
-    if (!messages_.empty()) {
-        MSG& last = messages_.back();
-        if (last.message == WM_MOUSEMOVE && last.hwnd == msg.hwnd) {
-            last = msg;
-            return;
-        }
-    }
-    messages_.push_back(msg);
-}
-
 std::optional<MSG> MessageQueue::take(HWND hwnd, UINT min, UINT max, bool remove) {
     auto it = std::find_if(messages_.begin(), messages_.end(),
                            [&](const MSG& m) { return matches(m, hwnd, min, max); });

@@ -12,9 +12,6 @@ namespace plat::user {
 class MessageQueue {
 public:
     void post(const MSG& msg);
-    // A new WM_MOUSEMOVE replaces one for the same window still waiting at
-    // the end of the queue, as the pointer moves faster than a program reads.
-    void postMouseMove(const MSG& msg);
     // The first message that matches the filter (hwnd null: any window;
     // min = max = 0: any message), removed when `remove`.
     std::optional<MSG> take(HWND hwnd, UINT min, UINT max, bool remove);

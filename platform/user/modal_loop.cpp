@@ -1,6 +1,7 @@
 // The skeleton of USER's own modal loops.
 #include "user/modal_loop.h"
 
+#include <deque>
 #include <vector>
 
 #include "user/user_state.h"

@@ -1,5 +1,7 @@
 // Update regions, paint messages and device contexts on window surfaces.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "gdi/dc.h"
 #include "user/user_state.h"

@@ -2,6 +2,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "res/resources.h"
 #include "user/user_state.h"

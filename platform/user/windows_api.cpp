@@ -1,5 +1,8 @@
 // Window classes and windows: creation, destruction, styles, placement.
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <strings.h>
 
 #include "user/monitors.h"

@@ -1,5 +1,7 @@
 #include "desktop_fixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "xharness/request_watch.h"

@@ -5,6 +5,8 @@
 // ("[manager] check: ok" or "FAILED"), and a failing one leaves a screenshot.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +37,8 @@ constexpr auto kWait = 20s;
 // has the figures); each wait for a manager's answer this guards against
 // lasted a second or more.
 constexpr auto kShowWithin = 900ms;
+// How far in a framed window's client corners are looked at (seeThrough).
+constexpr int kFramedInset = 8;
 
 xh::Settings savedAt(const xh::XRect& r, int type) {
     auto s = placed(r.x, r.y, r.width, r.height);
@@ -131,13 +135,17 @@ protected:
     }
 
     // The window beneath shows outside the eyes: in the corners of the
-    // client area and between the eyes.
-    bool seeThrough(xcb_window_t w) {
+    // client area, `inset` pixels in, and between the eyes. What a frame
+    // draws over the client's edge is the manager's: Breeze 6 (KWin 6) lays
+    // a 1 px outline and bottom corners rounded over 5 px onto it, so a
+    // framed window's corners are looked at further in.
+    bool seeThrough(xcb_window_t w, int inset = 2) {
         return xh::XProbe::waitFor(
             [&] {
                 xh::Pixels px = grabClient(w);
-                if (px.width < 8) return false;
-                for (xh::XPoint p : {xh::XPoint{2, 2}, {px.width - 3, 2}, {2, px.height - 3}, {px.width - 3, px.height - 3},
+                if (px.width < 4 * inset || px.height < 4 * inset) return false;
+                int right = px.width - 1 - inset, bottom = px.height - 1 - inset;
+                for (xh::XPoint p : {xh::XPoint{inset, inset}, {right, inset}, {inset, bottom}, {right, bottom},
                                      {px.width / 2, px.height / 2}}) {
                     std::uint32_t c = px.at(p.x, p.y) & 0xFFFFFF;
                     if (c != kBackdropA && c != kBackdropB) return false;
@@ -308,7 +316,7 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     doubleClick(w, 1);
     check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0), describe(w));
     check("frame on shows the eyes", eyesShown(w));
-    check("frame on: see-through", seeThrough(w));
+    check("frame on: see-through", seeThrough(w, kFramedInset));
 
     xh::XRect client = clientArea(w);
     xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};

@@ -1,4 +1,5 @@
 // One copy at a time, and a new start comes back where the last one left.
+#include <string>
 #include <thread>
 
 #include "desktop_fixture.h"

@@ -2,11 +2,17 @@
 // the pointer, Exit, the frame toggle, the About box and the colour dialog.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_fixture.h"
 

@@ -2,11 +2,12 @@
 // under openbox and with no window manager: wherever they start, minimize
 // or maximize, and when the monitor that holds them is unplugged, a monitor
 // shows them.
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -34,10 +35,6 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 
 class MonitorRig : public DesktopTest {
 protected:
-    void SetUp() override {
-        // Xorg takes a configuration of its own only from root.
-        if (::geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy video driver needs root";
-    }
     void startOn(const std::vector<xh::MonitorSpec>& monitors, bool windowManager) {
         xh::SessionOptions o;
         o.windowManager = windowManager;

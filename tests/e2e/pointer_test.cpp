@@ -4,9 +4,12 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "desktop_fixture.h"
 

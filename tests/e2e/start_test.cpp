@@ -1,9 +1,13 @@
 // Starting Ravireda on an X server: the eyes over whatever lies beneath,
 // a clear refusal where there is no X display, and a word on stderr from a
 // start that shows nothing for 2 s.
+#include <algorithm>
 #include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
+#include <string>
 
 #include "desktop_fixture.h"
 

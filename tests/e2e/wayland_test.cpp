@@ -3,17 +3,36 @@
 // over the bare desktop (the X server alone knows the pointer only over X
 // windows), a click on the desktop closes the menu, and the compositor's
 // side of the pointer feed (KWin script, Shell extension) lives only as
-// long as the program and serves it alone. Each test runs a headless
+// long as the program and serves it alone; the feed shows a bus monitor
+// no position, comes back after each way it was lost (a stopped program,
+// an unloaded script, a borrowed identity, a replaced binary), sends
+// nothing while KDE's screen is locked, no faster than the screen
+// refreshes, and leaves the shell asleep while the pointer is still; and a
+// running program picks up the extension once the user enables it. Each
+// test runs a headless
 // compositor of its own; where one cannot run, the test is skipped and
 // says why.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "xharness/eye_reading.h"
+#include "xharness/proc_stats.h"
 #include "xharness/ravireda_run.h"
 #include "xharness/request_watch.h"
 #include "xharness/wayland_session.h"
@@ -53,9 +72,10 @@ protected:
 
     // Starts the compositor and the native window; false (the test skipped
     // or failed) when there is none.
-    bool startDesktop(xh::Compositor compositor, std::vector<std::string> extensions = {}, int scale = 1) {
-        session_ =
-            std::make_unique<xh::WaylandSession>(xh::WaylandOptions{compositor, std::move(extensions), scale});
+    bool startDesktop(xh::Compositor compositor, std::vector<std::string> extensions = {}, int scale = 1,
+                      std::vector<std::string> installedOnly = {}, bool lockScreen = false) {
+        session_ = std::make_unique<xh::WaylandSession>(
+            xh::WaylandOptions{compositor, std::move(extensions), std::move(installedOnly), scale, lockScreen});
         if (!session_->skipReason().empty()) return false;
         x_ = std::make_unique<xh::XProbe>(session_->display());
         if (!x_->ok()) {
@@ -71,13 +91,19 @@ protected:
         return true;
     }
 
-    // Ravireda's eyes in the middle of the screen, left of the native window.
-    xh::RaviredaRun& startRavireda() {
-        xh::writeSettings(dirs_.settingsFile(),
-                          {{"XPOS", "480"}, {"YPOS", "300"}, {"WIDTH", "300"}, {"HEIGHT", "220"}});
+    // Ravireda's eyes, 300 x 220, at `at` (framed unless told): by default
+    // in the middle of the screen, left of the native window. `binary`: the
+    // build's, unless another copy is to run.
+    xh::RaviredaRun& startRavireda(xh::XPoint at = {480, 300}, bool framed = true,
+                                   const std::string& binary = RAVIREDA_BINARY) {
+        xh::writeSettings(dirs_.settingsFile(), {{"XPOS", std::to_string(at.x)},
+                                                 {"YPOS", std::to_string(at.y)},
+                                                 {"WIDTH", "300"},
+                                                 {"HEIGHT", "220"},
+                                                 {"TYPE", framed ? "0" : "2"}});
         xh::Environment env = session_->environment();
         for (const char* own : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"}) env.erase(own);
-        runs_.push_back(std::make_unique<xh::RaviredaRun>(RAVIREDA_BINARY, session_->display(), session_->dir(),
+        runs_.push_back(std::make_unique<xh::RaviredaRun>(binary, session_->display(), session_->dir(),
                                                           dirs_, env));
         return *runs_.back();
     }
@@ -160,6 +186,45 @@ protected:
                    .value == "(true,)";
     }
 
+    // The extensions that feed the pointer on `compositor`'s desktop.
+    static std::vector<std::string> feedExtensions(xh::Compositor compositor) {
+        if (compositor == xh::Compositor::GnomeShell) return {RAVI_SHELL_TEST_EXTENSION};
+        return {};
+    }
+
+    // A bus monitor (dbus-monitor) on the session bus, once it listens;
+    // what it prints goes to `log`.
+    std::unique_ptr<xh::ChildProcess> startMonitor(const std::string& log) {
+        auto monitor = std::make_unique<xh::ChildProcess>(
+            std::vector<std::string>{"dbus-monitor", "--address", session_->busAddress()}, session_->environment(),
+            log);
+        bool listens = xh::XProbe::waitFor([&] { return readAll(log).find("NameAcquired") != std::string::npos; });
+        EXPECT_TRUE(listens) << "dbus-monitor did not start: " << readAll(log);
+        return listens ? std::move(monitor) : nullptr;
+    }
+
+    // Makes a call the monitor must print, and stops it once it has: all
+    // that came before is in its log then.
+    void stopMonitor(std::unique_ptr<xh::ChildProcess> monitor, const std::string& log) {
+        session_->bus().call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
+                             "('org.freedesktop.DBus',)");
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return readAll(log).find("GetNameOwner") != std::string::npos; }));
+        monitor->stop();
+    }
+
+    static std::string readAll(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static int countOf(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
     xh::WaylandPointer& pointer() { return session_->pointer(); }
     xh::WaylandSession& session() { return *session_; }
     xh::XProbe& x() { return *x_; }
@@ -234,9 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, KWinScaleTest, ::testing::Values(1, 2),
 class WaylandMenuTest : public WaylandDesktopTest, public ::testing::WithParamInterface<xh::Compositor> {};
 
 TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
-    std::vector<std::string> extensions;
-    if (GetParam() == xh::Compositor::GnomeShell) extensions.push_back(RAVI_SHELL_TEST_EXTENSION);
-    START_DESKTOP(GetParam(), extensions);
+    START_DESKTOP(GetParam(), feedExtensions(GetParam()));
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
@@ -279,6 +342,60 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
                              return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
                          });
 
+// A click in a see-through part of the eyes over the native window: whether
+// it reaches that window is the compositor's, by whether it takes the X
+// window's shape (the eyes alone) for the input region of XWayland's
+// surface; the click is never the eyes'. Measured, by compositor, major
+// version and frame (docs/desktop.md has the table): KWin 5 keeps it from
+// the window beneath, framed or not, and mutter 43 from a frameless one;
+// KWin 6 passes it on, framed or not, and mutter 48 from a frameless one.
+// (From a window mutter frames, 48 keeps it and 43 passes it only now and
+// then: no case.)
+struct GapCase {
+    xh::Compositor compositor;
+    bool framed;
+};
+
+bool gapClicksPassBeneath(const GapCase& c, int majorVersion) {
+    if (c.compositor == xh::Compositor::KWin) return majorVersion >= 6;
+    return !c.framed && majorVersion >= 48;
+}
+
+class WaylandGapTest : public WaylandDesktopTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(WaylandGapTest, AClickInASeeThroughGapGoesWhereTheCompositorSendsIt) {
+    const GapCase& gc = GetParam();
+    if (gc.compositor == xh::Compositor::KWin) START_DESKTOP(gc.compositor);
+    else START_DESKTOP(gc.compositor, {RAVI_SHELL_TEST_EXTENSION});
+    // Wholly over the native window (780,40, 460 x 300).
+    auto& run = startRavireda({820, 70}, gc.framed);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    // The client's bottom-left corner, outside the left eye.
+    xh::XPoint gap{c.x + 6, c.bottom() - 7};
+    ASSERT_TRUE(pointer().moveTo(gap));
+    session().nativeWindowPressed(1);
+    pointer().click(1);
+    int version = session().majorVersion();
+    std::string what = session().name() + " " + std::to_string(version) + (gc.framed ? ", framed" : ", frameless");
+    if (gapClicksPassBeneath(gc, version))
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return session().nativeWindowPressed(1); }, 5s))
+            << what << ": the click in the gap did not reach the native window";
+    else
+        EXPECT_TRUE(xh::XProbe::holdsFor([&] { return !session().nativeWindowPressed(1); }, 1500ms))
+            << what << ": the click in the gap reached the native window";
+    EXPECT_TRUE(run.process().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
+                         ::testing::Values(GapCase{xh::Compositor::KWin, true}, GapCase{xh::Compositor::KWin, false},
+                                           GapCase{xh::Compositor::GnomeShell, false}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) {
+                             return std::string(info.param.compositor == xh::Compositor::KWin ? "KWin" : "GnomeShell") +
+                                    (info.param.framed ? "Framed" : "Frameless");
+                         });
+
 // ---- GNOME -------------------------------------------------------------------------
 
 TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
@@ -310,8 +427,12 @@ TEST_F(WaylandDesktopTest, GnomeShellExtensionServesOnlyTheProgramAndOnlyWhileIt
         << "the extension is not on the bus";
     EXPECT_EQ(serving().value, "(<false>,)") << "the extension serves with no Ravireda running";
     // Another program asks: refused, and nothing starts.
-    xh::BusReply asked = session().bus().call("org.ravireda.Pointer", "/org/ravireda/Pointer",
-                                              "org.ravireda.Pointer.Subscribe");
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    xh::BusReply asked = session().bus().callWithFd("org.ravireda.Pointer", "/org/ravireda/Pointer",
+                                                    "org.ravireda.Pointer.Subscribe", "(handle 0,)", pair[1]);
+    ::close(pair[0]);
+    ::close(pair[1]);
     EXPECT_FALSE(asked.ok);
     EXPECT_NE(asked.error.find("AccessDenied"), std::string::npos) << asked.error;
     EXPECT_EQ(serving().value, "(<false>,)");
@@ -372,4 +493,258 @@ TEST_F(WaylandDesktopTest, GnomeShellWithoutTheExtensionTheUserIsToldOnceWhatToR
             if (x().viewable(a)) about = x().geometry(a);
         return about && about->height > about->width * 80 / 130 + 20;
     })) << "the About box does not say what to run: " << (about ? about->width : 0) << "x" << (about ? about->height : 0);
+}
+
+// ---- The feed's privacy, its recovery, its cost ------------------------------------
+
+namespace {
+
+// The numbers in the message arguments a bus monitor printed, in order.
+std::vector<long long> monitoredNumbers(const std::string& log) {
+    std::vector<long long> out;
+    static const std::regex number(R"(^\s*(?:u?int(?:16|32|64)|double|byte)\s+(-?[0-9]+)(?:\.[0-9]*)?\s*$)");
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, number)) out.push_back(std::stoll(m[1]));
+    }
+    return out;
+}
+
+// The extension's test copy, serving `program` instead of the build's.
+std::string extensionFor(const std::string& dir, const std::string& program) {
+    namespace fs = std::filesystem;
+    std::string copy = dir + "/extension-copy/" + fs::path(RAVI_SHELL_TEST_EXTENSION).filename().string();
+    fs::create_directories(copy);
+    fs::copy(RAVI_SHELL_TEST_EXTENSION, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ifstream in(copy + "/metadata.json");
+    std::string meta((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    meta = std::regex_replace(meta, std::regex(R"("ravireda-program": "[^"]*")"),
+                              "\"ravireda-program\": \"" + program + "\"");
+    std::ofstream(copy + "/metadata.json") << meta;
+    return copy;
+}
+
+}  // namespace
+
+class WaylandFeedTest : public WaylandMenuTest {};
+
+// Distinctive points over the native window and the bare desktop: a bus
+// monitor that printed the feed would print these pairs.
+TEST_P(WaylandFeedTest, ABusMonitorSeesNoPointerPosition) {
+    START_DESKTOP(GetParam(), feedExtensions(GetParam()));
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    std::string log = session().dir() + "/monitor.log";
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
+    const xh::XPoint points[] = {{1117, 223}, {333, 717}, {1163, 311}, {57, 443}};
+    for (xh::XPoint p : points) EXPECT_TRUE(followsTo(w, p)) << "the pupils do not look at " << p.x << "," << p.y;
+    stopMonitor(std::move(monitor), log);
+    std::vector<long long> numbers = monitoredNumbers(readAll(log));
+    for (xh::XPoint p : points)
+        for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+            EXPECT_FALSE(numbers[i] == p.x && numbers[i + 1] == p.y)
+                << "the bus monitor printed the pointer at " << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandFeedTest, ::testing::Values(xh::Compositor::KWin, xh::Compositor::GnomeShell),
+                         [](const ::testing::TestParamInfo<xh::Compositor>& info) {
+                             return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
+                         });
+
+// KWin gives up on a call after 25 s and never calls the script back for
+// it; the script must still report afterwards. And a script unloaded by
+// another program is loaded again.
+TEST_F(WaylandDesktopTest, KWinScriptOutlivesAnUnansweredCallAndAnUnload) {
+    START_DESKTOP(xh::Compositor::KWin);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[0].at));
+    ::kill(run.pid(), SIGSTOP);
+    pointer().moveTo(kPlaces[1].at);
+    // Longer than KWin waits for an answer.
+    std::this_thread::sleep_for(27s);
+    ::kill(run.pid(), SIGCONT);
+    EXPECT_TRUE(followsTo(w, kPlaces[2].at)) << "the pupils do not follow after the program was stopped 27 s";
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the pupils do not follow after the program was stopped 27 s";
+
+    xh::BusReply unloaded = session().bus().call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.unloadScript",
+                                                 std::string("('") + kScript + "',)");
+    ASSERT_TRUE(unloaded.ok) << unloaded.error;
+    EXPECT_TRUE(followsTo(w, kPlaces[4].at)) << "the pupils do not follow after the script was unloaded";
+    EXPECT_TRUE(followsTo(w, kPlaces[5].at)) << "the pupils do not follow after the script was unloaded";
+    EXPECT_TRUE(scriptLoaded());
+}
+
+// A same-user process that connects to the bus and then becomes the
+// program (exec) passes the extension's look at /proc/PID/exe and is
+// served; the program finds its socket closed and takes the subscription
+// back.
+TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentity) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    std::string log = session().dir() + "/borrowed.log";
+    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_BINARY},
+                              session().environment(), log);
+    int step = 0;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        pointer().moveBy(++step % 2 ? 3 : -3, 0);
+        return readAll(log).find("served") != std::string::npos;
+    }, 5s)) << "the borrowed identity was not served, so the test shows nothing: " << readAll(log);
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the program did not take its subscription back";
+    EXPECT_TRUE(followsTo(w, kPlaces[5].at)) << "the program did not take its subscription back";
+    borrowed.stop();
+}
+
+// The program draws at most once a refresh interval (60 Hz here): the
+// script calls no more often, however fast the pointer moves.
+TEST_F(WaylandDesktopTest, KWinScriptCallsAtMostOnceARefreshInterval) {
+    START_DESKTOP(xh::Compositor::KWin);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    std::string log = session().dir() + "/monitor.log";
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
+    // 125 motions a second for two seconds, as a gaming mouse makes them.
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < 250; ++i) {
+        pointer().moveBy(i / 50 % 2 ? -3 : 3, 0);
+        std::this_thread::sleep_until(next += 8ms);
+    }
+    // The last position arrives all the same.
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at));
+    stopMonitor(std::move(monitor), log);
+    int calls = countOf(readAll(log), "member=Moved");
+    std::printf("the script's calls during 2 s of 125 motions a second: %d\n", calls);
+    EXPECT_GE(calls, 20) << "the script hardly reported";
+    // Two seconds at 60 Hz, and the move to the last place.
+    EXPECT_LE(calls, 2 * 60 + 4);
+}
+
+// While KDE's screen is locked the script is gone: nothing is sent.
+TEST_F(WaylandDesktopTest, KWinSendsNothingWhileTheScreenIsLocked) {
+    START_DESKTOP(xh::Compositor::KWin, {}, 1, {}, true);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    ASSERT_TRUE(scriptLoaded());
+    xh::BusReply locked = session().bus().call("org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                               "org.freedesktop.ScreenSaver.Lock");
+    ASSERT_TRUE(locked.ok) << locked.error;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        return session().bus().call("org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                    "org.freedesktop.ScreenSaver.GetActive").value == "(true,)";
+    })) << "the screen did not lock";
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return !scriptLoaded(); }, 5s)) << "the script stayed while locked";
+    std::string log = session().dir() + "/monitor.log";
+    auto monitor = startMonitor(log);
+    ASSERT_TRUE(monitor);
+    for (int i = 0; i < 20; ++i) pointer().moveBy(i % 2 ? 7 : -5, 3);
+    stopMonitor(std::move(monitor), log);
+    EXPECT_EQ(readAll(log).find("member=Moved"), std::string::npos) << "reports went out while locked";
+}
+
+// A package upgrade replaces the installed program while it runs: the next
+// subscription (after a locked screen) comes from "PATH (deleted)".
+TEST_F(WaylandDesktopTest, GnomeShellServesTheProgramAgainAfterItWasReplacedOnDisk) {
+    namespace fs = std::filesystem;
+    std::string scratch = fs::temp_directory_path() / ("ravireda-replaced-" + std::to_string(::getpid()));
+    fs::create_directories(scratch + "/bin");
+    std::string installed = scratch + "/bin/ravireda";
+    fs::copy_file(RAVIREDA_BINARY, installed, fs::copy_options::overwrite_existing);
+    START_DESKTOP(xh::Compositor::GnomeShell, {extensionFor(scratch, installed)});
+    auto& run = startRavireda({480, 300}, true, installed);
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(followsTo(w, kPlaces[1].at));
+    fs::copy_file(RAVIREDA_BINARY, installed + ".new", fs::copy_options::overwrite_existing);
+    fs::rename(installed + ".new", installed);
+    auto extensions = [&](const char* method) {
+        return session().bus().call("org.gnome.Shell", "/org/gnome/Shell",
+                                    std::string("org.gnome.Shell.Extensions.") + method, "('pointer@ravireda',)");
+    };
+    EXPECT_TRUE(extensions("DisableExtension").ok);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return !session().bus().hasOwner("org.ravireda.Pointer"); }));
+    EXPECT_TRUE(extensions("EnableExtension").ok);
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "not served after the program was replaced on disk";
+    EXPECT_TRUE(followsTo(w, kPlaces[5].at)) << "not served after the program was replaced on disk";
+    ::kill(run.pid(), SIGTERM);
+    run.process().wait(10s);
+    fs::remove_all(scratch);
+}
+
+// While it serves the program, the extension costs the shell nothing with
+// the pointer still: the shell's wake-ups are those with the extension off.
+// Its main thread's (the extension runs there), in the quietest of a few
+// spans: the shell has bursts of its own now and then.
+TEST_F(WaylandDesktopTest, GnomeShellSleepsWhileThePointerIsStill) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
+    auto quietest = [&] {
+        long long least = -1;
+        for (int i = 0; i < 5; ++i) {
+            xh::ProcStats before = xh::procStats(session().compositorPid());
+            std::this_thread::sleep_for(1500ms);
+            xh::ProcStats after = xh::procStats(session().compositorPid());
+            auto n = static_cast<long long>(after.mainSwitches - before.mainSwitches);
+            least = least < 0 ? n : std::min(least, n);
+        }
+        return least;
+    };
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(followsTo(w, {300, 700}));
+    long long served = quietest();
+    ASSERT_TRUE(session()
+                    .bus()
+                    .call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions.DisableExtension",
+                          "('pointer@ravireda',)")
+                    .ok);
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return !session().bus().hasOwner("org.ravireda.Pointer"); }));
+    long long off = quietest();
+    std::printf("gnome-shell main thread's context switches in the quietest 1.5 s of a still pointer: %lld served, "
+                "%lld with the extension off\n",
+                served, off);
+    // A poll at 60 Hz made about 100 more in 1.5 s.
+    EXPECT_LE(served, off + 15);
+}
+
+// The extension installed before the shell started, but not enabled: the
+// user is told to enable it with no need to restart, the box keeps off the
+// eyes, and once the user enables it the running program follows.
+TEST_F(WaylandDesktopTest, GnomeShellEnabledWhileTheProgramRunsIsPickedUp) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {}, 1, {RAVI_SHELL_TEST_EXTENSION});
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    std::optional<xh::XRect> box;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        for (xcb_window_t n : x().windowsNamed("Ravireda on GNOME"))
+            if (x().viewable(n)) box = x().geometry(n);
+        return box.has_value();
+    })) << "no box told of the extension";
+    xh::XRect eyes = x().geometry(w).value_or(xh::XRect{});
+    if (box) {
+        bool apart = box->x >= eyes.right() || box->right() <= eyes.x || box->y >= eyes.bottom() ||
+                     box->bottom() <= eyes.y;
+        EXPECT_TRUE(apart) << "the box at " << box->x << "," << box->y << " " << box->width << "x" << box->height
+                           << " covers the eyes at " << eyes.x << "," << eyes.y << " " << eyes.width << "x"
+                           << eyes.height;
+    }
+    EXPECT_NE(run.output().find("no need to restart"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("log out"), std::string::npos) << run.output();
+    xh::BusReply enabled = session().bus().call("org.gnome.Shell", "/org/gnome/Shell",
+                                                "org.gnome.Shell.Extensions.EnableExtension", "('pointer@ravireda',)");
+    ASSERT_TRUE(enabled.ok) << enabled.error;
+    EXPECT_TRUE(followsTo(w, kPlaces[1].at)) << "the running program did not pick the extension up";
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the running program did not pick the extension up";
 }

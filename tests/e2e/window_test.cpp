@@ -2,6 +2,9 @@
 // maximize, resize, and keeping it above the others.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop_fixture.h"
 

@@ -2,6 +2,7 @@
 // pixels, shrinking keeps one-pixel dark lines and see-through areas.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

@@ -5,6 +5,12 @@
 // start.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {

@@ -2,7 +2,12 @@
 // from the embedded resource script.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iomanip>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "res/resources.h"
 #include "windows.h"
@@ -42,7 +47,7 @@ TEST(CommandResources, PopupMenu) {
     const std::vector<MenuItem>& context = menu->items[0].items;
     ExpectItems(context, {{"Clear (&L)", 2, false, false},
                           {"Colors (&C)", 0, true, false},
-                          {"Abour...(&A)", 1, false, false},
+                          {"About...(&A)", 1, false, false},
                           {"", 0, false, true},
                           {"Exit      (&X)", 4, false, false}});
     ExpectItems(context[1].items, {{"Iris (&I)", 5, false, false},

@@ -3,6 +3,14 @@
 // "Clear (&L)", the About box, and Exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {
@@ -12,7 +20,7 @@ using scenario::Picture;
 using scenario::ScenarioResult;
 using SettingsMap = std::map<std::string, std::string>;
 
-const std::string kMenuItems = "items=\"Clear (&L)|Colors (&C)>|Abour...(&A)|-|Exit      (&X)\"";
+const std::string kMenuItems = "items=\"Clear (&L)|Colors (&C)>|About...(&A)|-|Exit      (&X)\"";
 const std::string kSubmenu =
     "submenu \"Colors (&C)\" items=\"Iris (&I)|Pupil (&P)|Eyes Boundary (&E)|Closed Eyes (&C)\"";
 

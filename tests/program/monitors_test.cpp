@@ -3,6 +3,11 @@
 // monitor shows them.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {

@@ -2,6 +2,9 @@
 // resource script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 
 #include "res/resources.h"

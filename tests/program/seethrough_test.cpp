@@ -2,6 +2,10 @@
 // desktop beneath shows, whatever happened to the window before.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {

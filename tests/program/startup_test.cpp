@@ -2,6 +2,12 @@
 // placement and the eye colours, and the refusal to run a second copy.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {

@@ -3,6 +3,12 @@
 // minimized, and nothing at exit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "program_scenarios.h"
 
 namespace prog {

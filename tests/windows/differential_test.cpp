@@ -5,8 +5,11 @@
 // pixel that is see-through on one side and painted on the other, or
 // painted in another colour, counts as a difference; the scene passes
 // while at most 0.1 % of the client area differs.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "scenario_harness.h"
 #include "wine_desktop.h"

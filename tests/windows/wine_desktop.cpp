@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <utility>
 
 #include "xharness/eye_reading.h"
 
@@ -178,8 +182,10 @@ std::optional<xh::XRect> WineDesktopTest::waitForWineDesktop() {
     std::optional<xh::XRect> found;
     xh::XProbe::waitFor(
         [&] {
-            for (xcb_window_t w : x_->windowsNamed("eyes - Wine desktop"))
-                if (x_->viewable(w)) found = x_->geometry(w);
+            // Wine 8 titles it "eyes - Wine desktop", Wine 10 "eyes - Wine Desktop".
+            for (const char* title : {"eyes - Wine desktop", "eyes - Wine Desktop"})
+                for (xcb_window_t w : x_->windowsNamed(title))
+                    if (x_->viewable(w)) found = x_->geometry(w);
             return found.has_value();
         },
         60s);

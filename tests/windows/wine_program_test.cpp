@@ -12,7 +12,10 @@
 // one of Wine's windows.
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "wine_desktop.h"

@@ -1,5 +1,7 @@
 #include "eye_reading.h"
 
+#include <algorithm>
+
 namespace xh {
 
 EyeReading readEye(const Pixels& client, int eye) {

@@ -1,6 +1,7 @@
 #include "session_bus.h"
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 
 #include <filesystem>
 
@@ -49,6 +50,11 @@ std::string BusClient::uniqueName() const {
 
 BusReply BusClient::call(const std::string& service, const std::string& path, const std::string& method,
                          const std::string& args, std::chrono::milliseconds timeout) {
+    return callWithFd(service, path, method, args, -1, timeout);
+}
+
+BusReply BusClient::callWithFd(const std::string& service, const std::string& path, const std::string& method,
+                               const std::string& args, int fd, std::chrono::milliseconds timeout) {
     BusReply reply;
     if (!conn_) {
         reply.error = "not connected";
@@ -62,9 +68,21 @@ BusReply BusClient::call(const std::string& service, const std::string& path, co
         g_error_free(error);
         return reply;
     }
-    GVariant* result = g_dbus_connection_call_sync(
+    GUnixFDList* fds = nullptr;
+    if (fd >= 0) {
+        fds = g_unix_fd_list_new();
+        g_unix_fd_list_append(fds, fd, nullptr);
+    }
+    // Whether the parsed value is floating (which the call would consume)
+    // differs between GLib releases (2.84's is not, and leaked): taken as
+    // ours, the call only borrows it, and it is let go after.
+    parameters = g_variant_take_ref(parameters);
+    GVariant* result = g_dbus_connection_call_with_unix_fd_list_sync(
         conn_, service.c_str(), path.c_str(), method.substr(0, dot).c_str(), method.substr(dot + 1).c_str(),
-        parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), nullptr, &error);
+        parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(timeout.count()), fds, nullptr, nullptr,
+        &error);
+    g_variant_unref(parameters);
+    if (fds) g_object_unref(fds);
     if (result) {
         gchar* text = g_variant_print(result, FALSE);
         reply.ok = true;

@@ -53,6 +53,11 @@ public:
     BusReply call(const std::string& service, const std::string& path, const std::string& method,
                   const std::string& args = "()",
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // The same with `fd` (a copy of it) passed along: `args` names it as
+    // "handle 0".
+    BusReply callWithFd(const std::string& service, const std::string& path, const std::string& method,
+                        const std::string& args, int fd,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Whether `name` has an owner on the bus.
     bool hasOwner(const std::string& name);
     // Takes a well-known name (some services answer only its owner).

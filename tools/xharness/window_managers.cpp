@@ -1,14 +1,24 @@
 #include "window_managers.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "x_probe.h"
 #include "x_session.h"
@@ -71,35 +81,74 @@ bool compositing(const std::string& display) {
     return owned;
 }
 
-// Closes the box titled `title` once it has come, as its user does: the
-// box has the focus (given it, as a click would, if the manager did not),
-// and Return presses its OK button (enlightenment's own
-// boxes heed neither _NET_CLOSE_WINDOW nor WM_DELETE_WINDOW). Whether it
-// came and went before `end`.
-bool closeNotice(const std::string& display, const std::string& title, std::chrono::steady_clock::time_point end) {
+// Closes `count` boxes of the class `wmClass` as they come, as their user
+// does: a box has the focus (given it, as a click would, if the manager did
+// not), and Return presses its OK button (enlightenment's own boxes heed
+// neither _NET_CLOSE_WINDOW nor WM_DELETE_WINDOW). Whether all came and went
+// before `end`.
+bool closeNotices(const std::string& display, const std::string& wmClass, int count,
+                  std::chrono::steady_clock::time_point end) {
     constexpr std::uint32_t kReturn = 0xff0d;
     XProbe x(display);
     auto left = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     };
-    auto shown = [&] {
-        auto boxes = x.windowsNamed(title);
-        return std::any_of(boxes.begin(), boxes.end(), [&](xcb_window_t w) { return x.viewable(w); });
+    auto shownBox = [&]() -> std::optional<xcb_window_t> {
+        for (xcb_window_t w : x.windowsOfClass(wmClass))
+            if (x.viewable(w)) return w;
+        return std::nullopt;
     };
-    if (!x.ok() || !XProbe::waitFor(shown, left())) return false;
-    while (left().count() > 0) {
-        auto boxes = x.windowsNamed(title);
-        if (boxes.empty() || !x.viewable(boxes.front())) return true;
-        if (!XProbe::waitFor([&] { return x.focus() == boxes.front(); }, std::min(left(), 1000ms))) {
+    if (!x.ok()) return false;
+    for (int closed = 0; closed < count;) {
+        std::optional<xcb_window_t> box;
+        if (!XProbe::waitFor([&] { return (box = shownBox()).has_value(); }, left())) return false;
+        if (!XProbe::waitFor([&] { return x.focus() == *box; }, std::min(left(), 1000ms))) {
             // Given the focus as a click on it would.
-            xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_PARENT, boxes.front(), XCB_CURRENT_TIME);
+            xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_PARENT, *box, XCB_CURRENT_TIME);
             x.sync();
             continue;
         }
         x.key(kReturn);
-        if (XProbe::waitFor([&] { return !shown(); }, std::min(left(), 1000ms))) return true;
+        if (XProbe::waitFor([&] { return !x.viewable(*box); }, std::min(left(), 1000ms))) ++closed;
+        if (left().count() <= 0) return false;
+    }
+    return true;
+}
+
+// Whether /etc/enlightenment/system.conf lets this user have
+// enlightenment_system's services (root, or a user or group it allows).
+bool enlightenmentSystemAllowed() {
+    if (::geteuid() == 0) return true;
+    std::set<std::string> mine;
+    if (const passwd* pw = ::getpwuid(::geteuid())) mine.insert("user:" + std::string(pw->pw_name));
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)) + 1);
+    int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    groups.resize(static_cast<std::size_t>(std::max(n, 0)));
+    groups.push_back(::getegid());
+    for (gid_t g : groups)
+        if (const group* gr = ::getgrgid(g)) mine.insert("group:" + std::string(gr->gr_name));
+    std::ifstream conf("/etc/enlightenment/system.conf");
+    std::string kind, who, verb;
+    for (std::string line; std::getline(conf, line);) {
+        std::istringstream words(line);
+        if (!(words >> kind >> who >> verb) || kind[0] == '#') continue;
+        // The first rule that names this user or one of the groups decides.
+        if (mine.count(kind + who) || (kind == "user:" && who == "*")) return verb == "allow:";
     }
     return false;
+}
+
+// enlightenment's version ("0.27.1"), from `enlightenment -version`;
+// empty where it cannot tell.
+std::string enlightenmentVersion() {
+    std::string out;
+    if (FILE* p = ::popen("enlightenment -version 2>/dev/null", "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    auto at = out.find("Version: ");
+    return at == std::string::npos ? "" : out.substr(at + 9, out.find('\n', at) - at - 9);
 }
 
 bool isCompositor(const std::vector<std::string>& command) {
@@ -159,15 +208,24 @@ std::string enlightenmentProfileFile(const std::string& profile) {
 // enlightenment's first start runs a wizard that waits for the user's
 // clicks; one who takes its defaults all through is left with the system's
 // standard profile: profile.cfg naming it, and the profile's files copied
-// into the home. On a machine with ACPI and no acpid it says so in a box at
+// into the home. What it cannot use of the machine it says in boxes at
 // every start, which its user closes.
 WindowManager enlightenment() {
     WindowManager wm = make("Enlightenment", {{"dbus-run-session", "enlightenment_start"}}, true);
     wm.homeFiles = {{".e/e/config/profile.cfg", enlightenmentProfileFile("standard")}};
     wm.homeCopies = {{".e/e/config/standard", "/usr/share/enlightenment/data/config/standard"}};
     wm.framesComposited = true;
-    if (std::filesystem::exists("/proc/acpi") && !std::filesystem::exists("/var/run/acpid.socket"))
-        wm.startupNotices = {"ACPI Error"};
+    // It tells at its start, each in an error box of its own, what of the
+    // machine it cannot use: a machine with ACPI and no acpid (up to 0.25;
+    // 0.27 says nothing of it) and a user whom /etc/enlightenment/system.conf
+    // denies its system services (0.27 and 0.25 alike).
+    wm.noticeClass = "_error_dialog";
+    int major = 0, minor = 0;
+    bool before027 = std::sscanf(enlightenmentVersion().c_str(), "%d.%d", &major, &minor) == 2 && major == 0 &&
+                     minor < 27;
+    if (before027 && std::filesystem::exists("/proc/acpi") && !std::filesystem::exists("/var/run/acpid.socket"))
+        ++wm.startupNotices;
+    if (!enlightenmentSystemAllowed()) ++wm.startupNotices;
     return wm;
 }
 
@@ -304,11 +362,10 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
         }
     }
     auto end = std::chrono::steady_clock::now() + kStartTimeout;
-    for (const auto& title : wm.startupNotices) {
-        if (!closeNotice(display, title, end)) {
-            error_ = wm.name + ": its box \"" + title + "\" did not come up at the start, or would not close\n" + logs();
-            return;
-        }
+    if (wm.startupNotices > 0 && !closeNotices(display, wm.noticeClass, wm.startupNotices, end)) {
+        error_ = wm.name + ": its " + std::to_string(wm.startupNotices) + " box(es) of class " + wm.noticeClass +
+                 " did not all come up at the start, or would not close\n" + logs();
+        return;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -45,10 +46,11 @@ struct WindowManager {
     // client's own size (enlightenment): the frame is then told only by
     // _NET_FRAME_EXTENTS, which it leaves on a window it no longer frames.
     bool framesComposited = false;
-    // The titles of the boxes the manager puts up at its start on this
-    // machine, which its user closes before anything else: the desktop is
-    // ready once each has come and been closed.
-    std::vector<std::string> startupNotices;
+    // How many boxes the manager puts up at its start on this machine, and
+    // their WM_CLASS class, which its user closes before anything else: the
+    // desktop is ready once each has come and been closed.
+    int startupNotices = 0;
+    std::string noticeClass;
 
     bool none() const { return commands.empty(); }
 };

@@ -110,6 +110,8 @@ public:
     // Client windows (the ones with WM_STATE, or the root's children
     // without a window manager) whose WM_NAME is `title`.
     std::vector<xcb_window_t> windowsNamed(const std::string& title);
+    // The windows whose WM_CLASS has this class (its second string).
+    std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass);
     std::optional<int> pidOf(xcb_window_t w);
     // The window's area on the screen (its client area under a window manager).
     std::optional<XRect> geometry(xcb_window_t w);

@@ -4,7 +4,11 @@
 
 #include <xcb/shape.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "xcb_reply.h"
 
@@ -26,6 +30,23 @@ std::string XProbe::name(xcb_window_t w) {
     if (!r || r->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                        static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
+}
+
+std::vector<xcb_window_t> XProbe::windowsOfClass(const std::string& wmClass) {
+    std::vector<xcb_window_t> all, of;
+    collectClients(root_, 0, all);
+    for (xcb_window_t w : all) {
+        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (!r || r->format != 8) continue;
+        // WM_CLASS: the instance, a NUL, the class, a NUL.
+        std::string value(static_cast<const char*>(xcb_get_property_value(r.get())),
+                          static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
+        auto nul = value.find('\0');
+        if (nul != std::string::npos && value.compare(nul + 1, wmClass.size() + 1, wmClass + '\0') == 0)
+            of.push_back(w);
+    }
+    return of;
 }
 
 void XProbe::collectClients(xcb_window_t w, int depth, std::vector<xcb_window_t>& out) {

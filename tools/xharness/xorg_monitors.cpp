@@ -1,7 +1,5 @@
 #include "xorg_monitors.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -99,7 +97,6 @@ std::vector<std::string> modeline(const std::string& name, int w, int h) {
 
 std::string startMonitorServer(const std::string& dir, const std::vector<MonitorSpec>& monitors,
                                ChildProcess& server, std::string& display) {
-    if (::geteuid() != 0) return "Xorg with the dummy driver needs root for a configuration file of its own";
     Box box = boundingBox(monitors);
     if (box.width > kMaxRootWidth || box.height > kMaxRootHeight) return "the monitors make too large a root window";
     std::filesystem::create_directories(dir + "/xorg.conf.d");

@@ -21,8 +21,9 @@ struct MonitorSpec {
 
 // Starts the server in `dir` (its configuration and logs go there) on a free
 // display number, with `monitors` set. Returns an empty string and fills
-// `server` and `display` (":N"), or says why it could not. Needs root
-// (Xorg takes a configuration file of its own only from root).
+// `server` and `display` (":N"), or says why it could not. Runs as any
+// user: Debian's Xorg is not set-user-ID (without xserver-xorg-legacy's
+// wrapper), so it takes a configuration and a log file of the caller's.
 std::string startMonitorServer(const std::string& dir, const std::vector<MonitorSpec>& monitors,
                                ChildProcess& server, std::string& display);
 

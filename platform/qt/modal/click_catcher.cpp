@@ -1,5 +1,7 @@
 #include "qt/modal/click_catcher.h"
 
+#include <cstdint>
+
 namespace plat::qt {
 
 ClickCatcher::ClickCatcher(X11& x11, bool wanted) : x11_(x11) {

@@ -1,6 +1,7 @@
 #include "qt/pointer/fed_source.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace plat::qt {

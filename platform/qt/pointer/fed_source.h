@@ -11,9 +11,11 @@
 // and for the release of such a press wherever it comes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "qt/pointer/frame_pacing.h"
 #include "qt/pointer/pointer_feed.h"

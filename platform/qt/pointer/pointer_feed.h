@@ -1,24 +1,16 @@
-// The pointer as a Wayland compositor tells it over the session bus. Under
-// XWayland the X server knows the pointer only while it is over an X
-// window; the compositor knows it everywhere. Its own script (KWin) or
-// extension (GNOME Shell) calls this program's unique bus name, never a
-// broadcast, with the position in the compositor's logical pixels, the size
-// of its desktop in the same pixels, and the X button mask where the
-// compositor tells the buttons (-1 where not). Messages from anyone but the
-// compositor's own connection are answered with an error and dropped.
-//
-// Object /org/ravireda/Pointer, interface org.ravireda.PointerFeed:
-//   Moved(x, y, width, height, buttons)   numbers of any D-Bus integer or
-//                                          double type
-// The call is answered at once, so a sender that waits for the answer
-// before it sends again sends no faster than the program takes them.
+// The pointer as a Wayland compositor tells it. Under XWayland the X server
+// knows the pointer only while it is over an X window; the compositor knows
+// it everywhere. Its own script (KWin) or extension (GNOME Shell) reports
+// the position in the compositor's logical pixels, the size of its desktop
+// in the same pixels, and the X button mask where the compositor tells the
+// buttons (-1 where not); how a report comes is the channel's concern
+// (wayland/): this is the last one, in the X root's pixels.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 
 #include "geometry/geometry.h"
 
@@ -31,18 +23,14 @@ Point compositorToRoot(double x, double y, double width, double height, Size roo
 
 class PointerFeed {
 public:
-    // Serves on `bus` (a connection name of QDBusConnection) and takes
-    // messages only from `sender` (the compositor's unique name). `news` is
-    // called on the program's thread after each message that changed
-    // something. Null when the object cannot be registered.
-    static std::unique_ptr<PointerFeed> serve(const std::string& bus, const std::string& sender,
-                                              std::function<Size()> rootSize, std::function<void()> news);
-    ~PointerFeed();
+    using Clock = std::chrono::steady_clock;
+
+    // `news` is called on the program's thread after each report that
+    // changed something.
+    PointerFeed(std::function<Size()> rootSize, std::function<void()> news)
+        : rootSize_(std::move(rootSize)), newsCallback_(std::move(news)) {}
     PointerFeed(const PointerFeed&) = delete;
     PointerFeed& operator=(const PointerFeed&) = delete;
-
-    static constexpr const char* kPath = "/org/ravireda/Pointer";
-    static constexpr const char* kInterface = "org.ravireda.PointerFeed";
 
     // Whether a position came yet.
     bool known() const { return known_; }
@@ -50,27 +38,23 @@ public:
     Point position() const { return position_; }
     // The last X button mask, when the compositor tells the buttons.
     std::optional<std::uint16_t> buttons() const { return buttons_; }
-    // Whether a message changed the position or the buttons since the last takeNews().
+    // Whether a report changed the position or the buttons since the last takeNews().
     bool hasNews() const { return news_; }
     void takeNews() { news_ = false; }
+    // When the last report came, whether it changed anything or not.
+    std::optional<Clock::time_point> heardAt() const { return heardAt_; }
 
-    // One message, as the bus delivers it: the sender's unique name and
-    // the five numbers. False when it is refused (a stranger, too few numbers).
-    bool take(const std::string& from, const double (&values)[5]);
+    // One report: x, y, width, height, buttons.
+    void take(const double (&values)[5]);
 
 private:
-    class BusObject;
-    PointerFeed(std::string bus, std::string sender, std::function<Size()> rootSize, std::function<void()> news);
-
-    std::string bus_;
-    std::string sender_;
     std::function<Size()> rootSize_;
     std::function<void()> newsCallback_;
-    std::unique_ptr<BusObject> object_;
     bool known_ = false;
     Point position_;
     std::optional<std::uint16_t> buttons_;
     bool news_ = false;
+    std::optional<Clock::time_point> heardAt_;
 };
 
 }  // namespace plat::qt

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "qt/pointer/pointer_source.h"
 #include "qt/xcb/x11.h"

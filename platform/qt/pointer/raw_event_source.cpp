@@ -5,6 +5,8 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "qt/xcb/raw_pointer_events.h"
 

@@ -1,5 +1,7 @@
 #include "qt/pointer/recorded_source.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace plat::qt {

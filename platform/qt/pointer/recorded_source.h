@@ -8,6 +8,7 @@
 
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 
 #include "qt/pointer/frame_pacing.h"

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstddef>
+
 namespace plat::qt {
 
 QCursor toQCursor(const CursorImage* cursor) {

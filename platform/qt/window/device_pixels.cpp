@@ -22,11 +22,6 @@ QPoint toLogical(Point d) {
     return QPoint(down(d.x, r), down(d.y, r));
 }
 
-Point toDevice(QPoint l) {
-    double r = deviceRatio();
-    return {static_cast<int>(std::lround(l.x() * r)), static_cast<int>(std::lround(l.y() * r))};
-}
-
 QRegion coveringLogical(const Rect& d) {
     double r = deviceRatio();
     int left = static_cast<int>(std::floor(d.left / r));

@@ -15,7 +15,6 @@ double deviceRatio();
 
 QRect toLogical(const Rect& device);
 QPoint toLogical(Point device);
-Point toDevice(QPoint logical);
 // The logical area that covers the device rectangle (rounded outwards).
 QRegion coveringLogical(const Rect& device);
 

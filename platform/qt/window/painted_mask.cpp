@@ -43,12 +43,6 @@ bool PaintedMask::update(const Surface& surface, const Rect& changed) {
     return differs;
 }
 
-std::vector<Rect> PaintedMask::paintedParts(const Rect& area, int minGap) const {
-    std::vector<Rect> parts;
-    paintedParts(area, minGap, parts);
-    return parts;
-}
-
 void PaintedMask::paintedParts(const Rect& area, int minGap, std::vector<Rect>& parts) const {
     parts.clear();
     Rect a = area.intersected({0, 0, width_, height_});

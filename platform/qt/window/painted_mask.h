@@ -25,9 +25,8 @@ public:
     bool update(const Surface& surface, const Rect& changed);
     // The column bands of `area` that hold painted pixels as last updated,
     // left to right; bands fewer than `minGap` columns apart are one.
-    // What lies between them is see-through and need not be shown.
-    std::vector<Rect> paintedParts(const Rect& area, int minGap) const;
-    // The same into `parts`, in the room it has.
+    // What lies between them is see-through and need not be shown. Into
+    // `parts`, in the room it has.
     void paintedParts(const Rect& area, int minGap, std::vector<Rect>& parts) const;
     // The surface was cleared: the next update compares all of it.
     void surfaceCleared() { cleared_ = true; }

@@ -1,5 +1,8 @@
 #include "qt/window/shape_rects.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace plat::qt {
 
 namespace {

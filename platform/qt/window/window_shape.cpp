@@ -2,14 +2,12 @@
 
 #include <xcb/shape.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "qt/window/shape_rects.h"
 
 namespace plat::qt {
-
-bool WindowShape::available(xcb_connection_t* c) {
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shape_id);
-    return ext && ext->present;
-}
 
 bool WindowShape::update(xcb_connection_t* c, xcb_window_t window, const Surface& surface, const Rect& changed,
                          Kind kind) {

@@ -18,8 +18,6 @@ namespace plat::qt {
 
 class WindowShape {
 public:
-    // Whether the server has the SHAPE extension at all.
-    static bool available(xcb_connection_t* c);
 
     enum class Kind { Bounding, InputOnly };
 

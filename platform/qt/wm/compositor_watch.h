@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "qt/xcb/x11.h"

@@ -1,8 +1,10 @@
 #include "qt/wm/frame_extents.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace plat::qt {
 

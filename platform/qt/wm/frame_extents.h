@@ -12,6 +12,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "geometry/geometry.h"
 #include "qt/xcb/x11.h"
 

@@ -1,6 +1,7 @@
 #include "qt/wm/frame_sync.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace plat::qt {
 

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace plat::qt {
 
 ManagerWatch::ManagerWatch(X11& x11, std::function<void(xcb_window_t)> changed)

@@ -4,6 +4,8 @@
 #include <QScreen>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace plat::qt {
 

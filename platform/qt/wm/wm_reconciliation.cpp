@@ -51,6 +51,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     placedAgain_ = false;
     shiftLearnt_ = false;
     justMapped_ = true;
+    shownSinceMap_ = false;
     if (remapped_ == Remapped::No) return;
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
@@ -95,6 +96,15 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     // the window in after a wait begun at the request would have run out,
     // and its answer (fvwm's 9 px) would pass for the user's doing.
     if (d.wmWindow() && !r.iconic && !(r.normal && r.viewable)) {
+        if (settle_.pending()) settle_.set(t + kSettleMs);
+        return Followup::None;
+    }
+    // Nor does IconicState before the manager first showed the window:
+    // mutter 48 keeps a new window off the screen, iconic, until its frames
+    // client has drawn the frame (on a loaded machine for a second or more).
+    // Only a window on the screen is minimized by its user.
+    if (d.wmWindow() && r.normal && r.viewable) shownSinceMap_ = true;
+    if (d.wmWindow() && r.iconic && !shownSinceMap_ && v.state != ShowState::Minimized) {
         if (settle_.pending()) settle_.set(t + kSettleMs);
         return Followup::None;
     }

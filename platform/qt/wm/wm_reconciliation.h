@@ -125,6 +125,7 @@ private:
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
     bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
     bool justMapped_ = false;     // the first wait for answers since the map is not over
+    bool shownSinceMap_ = false;  // the manager has had it in NormalState on the screen since the map
     Point shift_;                 // how far the manager moves what it is asked
     int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;

@@ -3,7 +3,9 @@
 // for each colour the tests draw with.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/dc.h"

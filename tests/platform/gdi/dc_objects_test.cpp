@@ -2,6 +2,8 @@
 // object table (handles, stock objects, leaks, the selected-object rule).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "canvas.h"
 
 namespace {

@@ -1,8 +1,12 @@
 // Ellipse: which pixels the outline and the inside cover.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "gdi/ellipse_shape.h"

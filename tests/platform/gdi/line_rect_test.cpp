@@ -1,7 +1,9 @@
 // MoveTo/LineTo and Rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "canvas.h"
 

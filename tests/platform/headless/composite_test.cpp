@@ -2,6 +2,10 @@
 // painted client pixels over what lies beneath, stacking order.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "gdi/surface.h"
 #include "headless/composite.h"
 #include "headless/desktop_pattern.h"

@@ -47,7 +47,7 @@ inline MenuTemplate contextMenu() {
     t.items = {command("Clear (&L)", 2),
                popup("Colors (&C)", {command("Iris (&I)", 5), command("Pupil (&P)", 6),
                                      popup("&More", {command("&Deep", 9)}), command("Closed Eyes (&C)", 8)}),
-               command("Abour...(&A)", 1), separator(), command("Exit      (&X)", 4)};
+               command("About...(&A)", 1), separator(), command("Exit      (&X)", 4)};
     return t;
 }
 

@@ -3,7 +3,12 @@
 // dialog boxes in the composite.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iomanip>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "headless/bitmap_font.h"
 #include "headless/color_dialog.h"

@@ -117,15 +117,28 @@ TEST(InstanceLock, APathInTheRuntimeDirectoryOrInTheCacheDirectory) {
     }
 }
 
+// Gives `path` to nobody: as root directly, as a user through sudo (a
+// user who runs make test can install packages, so has it). False where
+// neither can.
+bool giveToNobody(const std::string& path) {
+    if (geteuid() == 0) return chown(path.c_str(), 65534, 65534) == 0;
+    const std::string command = "sudo -n chown 65534:65534 '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST(InstanceLock, ARuntimeDirectoryOfAnotherUserIsNotUsed) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
     TempDir dir;
     CacheDir cache(dir.file("cache"));
     const std::string theirs = dir.file("theirs");
     ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
-    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
-    RuntimeDir env(theirs);
-    EXPECT_EQ(InstanceLock::pathFor("ravireda"), dir.file("cache") + "/ravireda.lock");
+    if (!giveToNobody(theirs)) GTEST_SKIP() << "giving a directory to another user needs root or sudo without a password";
+    {
+        RuntimeDir env(theirs);
+        EXPECT_EQ(InstanceLock::pathFor("ravireda"), dir.file("cache") + "/ravireda.lock");
+    }
+    // Empty, in a directory of ours: gone without looking inside (which a
+    // user may not).
+    rmdir(theirs.c_str());
 }
 
 TEST(InstanceLock, WithoutARuntimeDirectoryTheCacheDirectoryIsMadePrivate) {

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <iomanip>
+#include <utility>
 #include <vector>
 
 #include "qt/modal/modal_ui.h"

@@ -7,7 +7,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "qt/pointer/frame_pacing.h"

@@ -2,8 +2,11 @@
 // the painted outline that decides when the shape must be sent again.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "qt/window/painted_mask.h"
 #include "qt/window/shape_rects.h"
@@ -159,5 +162,9 @@ TEST(PaintedMask, TheGapBetweenTheEyesIsLeftOutOfWhatIsShown) {
         {{42, 0, 58, 40}, 16, {}},
         {{70, 15, 130, 25}, 16, {{70, 15, 100, 25}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mask.paintedParts(c.area, c.minGap), c.parts) << c.area.left << "," << c.minGap;
+    std::vector<Rect> parts = {{1, 2, 3, 4}};  // what the last frame left
+    for (const Case& c : cases) {
+        mask.paintedParts(c.area, c.minGap, parts);
+        EXPECT_EQ(parts, c.parts) << c.area.left << "," << c.minGap;
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "windows.h"
 
@@ -37,7 +39,7 @@ TEST(ResourceLookup, TheMenuAndDialog) {
     ASSERT_EQ(popup.items[1].items.size(), 4u);
     EXPECT_EQ(popup.items[1].items[3].text, "Closed Eyes (&C)");
     EXPECT_EQ(popup.items[1].items[3].id, 8u);
-    EXPECT_EQ(popup.items[2].text, "Abour...(&A)");
+    EXPECT_EQ(popup.items[2].text, "About...(&A)");
     EXPECT_TRUE(popup.items[3].separator);
     EXPECT_EQ(popup.items[4].id, 4u);
 

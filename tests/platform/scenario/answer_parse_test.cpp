@@ -2,6 +2,9 @@
 // and the answers that do not parse.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "scenario/scenario.h"
 #include "scenario/scenario_errors.h"
 #include "windows.h"

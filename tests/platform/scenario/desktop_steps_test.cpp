@@ -3,7 +3,11 @@
 // answered (or not) by the next steps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "headless/headless_desktop.h"
 #include "res/resources.h"

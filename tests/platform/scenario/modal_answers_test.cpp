@@ -3,6 +3,9 @@
 // answers, and dialog boxes fed by the scenario's input.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../headless/modal_fixtures.h"
 #include "headless/composite.h"
 #include "headless/headless_desktop.h"
@@ -51,7 +54,7 @@ TEST(HeadlessMenu, PrintsItsItemsAndSubmenus) {
     Outcome o = runMenu("answer menu none\n", contextMenu(), {12, 34});
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.out, (std::vector<std::string>{
-                         "menu owner=0 x=12 y=34 items=\"Clear (&L)|Colors (&C)>|Abour...(&A)|-|Exit      (&X)\"",
+                         "menu owner=0 x=12 y=34 items=\"Clear (&L)|Colors (&C)>|About...(&A)|-|Exit      (&X)\"",
                          "submenu \"Colors (&C)\" items=\"Iris (&I)|Pupil (&P)|&More>|Closed Eyes (&C)\"",
                          "submenu \"Colors (&C)>&More\" items=\"&Deep\"",
                          "answered 0",

@@ -2,6 +2,10 @@
 // reported.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "scenario/scenario.h"
 #include "scenario/scenario_errors.h"
 #include "windows.h"

@@ -3,6 +3,7 @@
 // makes is recorded.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>

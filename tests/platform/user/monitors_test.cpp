@@ -2,6 +2,8 @@
 // is nearest to a lost window, and where the window lands on it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "user/monitors.h"
 
 using namespace plat;

@@ -2,8 +2,6 @@
 // it, without the overview GNOME Shell opens at start, and the tests'
 // native window at a known place; and the shell's unsafe mode, so that
 // org.gnome.Shell.Eval can look at a test's desktop by hand.
-const Main = imports.ui.main;
-
 class TestTools {
     enable() {
         // org.gnome.Shell.Eval, for looking at a test's desktop by hand.
@@ -22,8 +20,4 @@ class TestTools {
         Main.layoutManager.disconnect(this._startup);
         global.window_manager.disconnect(this._mapped);
     }
-}
-
-function init() {
-    return new TestTools();
 }
