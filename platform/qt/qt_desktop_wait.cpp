@@ -38,8 +38,8 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
     int timeout = pointer_->msUntilDue(t);  // -1: no limit
     if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
     for (const auto& [hwnd, s] : windows_) {
-        s.wm.shortenWait(timeout, t);
-        if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
+        s.wm().shortenWait(timeout, t);
+        if (auto at = s.map().deadline()) clock::shortenWait(timeout, t, *at);
     }
     return timeout;
 }
