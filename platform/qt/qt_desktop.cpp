@@ -38,6 +38,8 @@ QtDesktop::QtDesktop()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wakeTimer_, [this](QWindow*) { focusChanged(); });
     checkWindowManager();
     toolkitButtons_ = std::make_unique<ToolkitButtons>(x11_, [this](xcb_window_t w) { return windowOf(w); });
+    serverClock_ = ServerClock::open();
+    closingCatcher_ = std::make_unique<ClosingCatcher>(x11_);
     withheld_ = std::make_unique<WithheldEvents>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
         // Only a window on its way onto the screen waits for these.
@@ -51,6 +53,7 @@ QtDesktop::QtDesktop()
 }
 
 QtDesktop::~QtDesktop() {
+    closingCatcher_.reset();
     pointer_->ungrab();
     pointer_->useFeed(nullptr);
     compositorPointer_.reset();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 
 #include "backend/backend.h"
 #include "clock/deadline.h"
+#include "qt/modal/click_catcher.h"
 #include "qt/modal/qt_dialog_box.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"
@@ -35,6 +37,7 @@
 #include "qt/wm/monitor_watch.h"
 #include "qt/wm/withheld_events.h"
 #include "qt/wm/wm_reconciliation.h"
+#include "qt/xcb/server_clock.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
@@ -113,7 +116,7 @@ private:
     NativeWindow* nativeOf(HWND hwnd) const;
 
     // The modal bracket of the toolkit's boxes, menus and dialog boxes.
-    void enterToolkitModal();
+    void enterToolkitModal(std::function<void()> handedOn = {});
     void leaveToolkitModal();
     class ToolkitModalScope;
 
@@ -130,6 +133,8 @@ private:
     std::string dialogNote_;
     std::unique_ptr<ManagerWatch> managerWatch_;
     std::unique_ptr<ToolkitButtons> toolkitButtons_;
+    std::unique_ptr<ServerClock> serverClock_;  // when a menu or box comes up
+    std::unique_ptr<ClosingCatcher> closingCatcher_;  // the last menu's, until its press is released
     std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
     std::map<HWND, ShownWindow> windows_;

@@ -8,25 +8,34 @@
 #include "qt/modal/qt_color_dialog.h"
 #include "qt/window/device_pixels.h"
 
+#include <functional>
+#include <utility>
+
 namespace plat::qt {
 
 // Around the toolkit's modal UI: the screen is brought up to date first,
-// and pointer events meanwhile belong to the box or menu.
-void QtDesktop::enterToolkitModal() {
+// and pointer events meanwhile belong to the box or menu, but for the
+// presses made before it came up (see ToolkitButtons); `handedOn` is
+// called when one of those reaches the toolkit.
+void QtDesktop::enterToolkitModal(std::function<void()> handedOn) {
     sync();
     modal_ = true;
     pointer_->suspend(true);
+    if (serverClock_) toolkitButtons_->dropUntil(serverClock_->now(), std::move(handedOn));
 }
 
 void QtDesktop::leaveToolkitModal() {
     modal_ = false;
     pointer_->suspend(false);
+    toolkitButtons_->dropUntil(std::nullopt);
 }
 
 // The bracket around a box or menu that the toolkit runs in a loop of its own.
 class QtDesktop::ToolkitModalScope {
 public:
-    explicit ToolkitModalScope(QtDesktop& d) : d_(d) { d_.enterToolkitModal(); }
+    explicit ToolkitModalScope(QtDesktop& d, std::function<void()> handedOn = {}) : d_(d) {
+        d_.enterToolkitModal(std::move(handedOn));
+    }
     ~ToolkitModalScope() { d_.leaveToolkitModal(); }
     ToolkitModalScope(const ToolkitModalScope&) = delete;
     ToolkitModalScope& operator=(const ToolkitModalScope&) = delete;
@@ -46,9 +55,11 @@ int QtDesktop::messageBox(HWND owner, const std::string& text, const std::string
 void QtDesktop::beep(UINT) { ringBell(); }
 
 int QtDesktop::popupMenu(HWND, const MenuTemplate& menu, Point screen) {
-    ToolkitModalScope modal(*this);
-    ClickCatcher outside(x11_, CompositorPointer::waylandSession());
-    return runPopupMenu(menu, toLogical(screen));
+    ToolkitModalScope modal(*this, takePointerForMenu);
+    auto outside = std::make_unique<ClickCatcher>(x11_, CompositorPointer::waylandSession());
+    int chosen = runPopupMenu(menu, toLogical(screen));
+    closingCatcher_->closeOnRelease(std::move(outside), now());
+    return chosen;
 }
 
 bool QtDesktop::chooseColor(HWND owner, ColorRequest& request) {

@@ -13,6 +13,8 @@ namespace plat::qt {
 namespace {
 // Qt's events are looked at without waiting at most this often.
 constexpr std::uint64_t kPumpGapNs = 1000000;
+// While a change of frame waits for a button's release, the server is asked this often.
+constexpr std::uint32_t kReleaseLookMs = 20;
 }  // namespace
 
 // ---- The wait of the idle loop ------------------------------------------------
@@ -37,9 +39,11 @@ bool QtDesktop::take(Event& e) {
 int QtDesktop::waitTimeout(std::uint32_t t) {
     int timeout = pointer_->msUntilDue(t);  // -1: no limit
     if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
+    if (closingCatcher_->pending()) clock::shortenWait(timeout, t, t + ClosingCatcher::kLookMs);
     for (const auto& [hwnd, s] : windows_) {
         s.wm().shortenWait(timeout, t);
         if (auto at = s.map().deadline()) clock::shortenWait(timeout, t, *at);
+        if (s.reframeHeld()) clock::shortenWait(timeout, t, t + kReleaseLookMs);
     }
     return timeout;
 }
@@ -65,6 +69,7 @@ void QtDesktop::pump(bool wait, int timeoutMs) {
 bool QtDesktop::nextEvent(Event& e, bool wait) {
     sync();
     pump(false, 0);
+    closingCatcher_->lookAgain(now());
     checkGeometries();
     if (take(e)) return true;
     if (!wait) return false;
@@ -80,6 +85,7 @@ bool QtDesktop::nextEvent(Event& e, bool wait) {
         pointer_->deliver();
         if (take(e)) return true;
         pump(true, waitTimeout(now()));
+        closingCatcher_->lookAgain(now());
         checkGeometries();
         if (take(e)) return true;
         // A window the window manager iconified again is shown at once.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "desktop_fixture.h"
+#include "xharness/late_replay.h"
 #include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
@@ -21,6 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kKeyX = 'x';
+constexpr std::uint32_t kEscape = 0xff1b;
 constexpr std::uint32_t kKeyEscape = 0xff1b;
 // The two colours of the other program's window under the eyes.
 constexpr std::uint32_t kBackdropA = 0xc0c0c0, kBackdropB = 0x909090;
@@ -241,6 +243,39 @@ protected:
         }
     }
 
+    // A right-click that a manager focusing on click holds with a
+    // synchronous grab and hands on late, as on a loaded machine
+    // (LateReplay, on the eyes' top-level window, else on the eyes, else on
+    // the root where the manager grabs the buttons on both itself): the
+    // menu it opened stays once the press is handed on, and Esc closes it.
+    // Some managers keep windows of their own among the popups: the menu
+    // is the one more.
+    bool menuStaysAfterALateReplay(xcb_window_t w, std::string& why) {
+        std::optional<xh::LateReplay> late;
+        for (xcb_window_t on : {x().topLevelOf(w), w, x().root()}) {
+            late.emplace(session().display(), on, 300ms);
+            if (late->error().empty()) break;
+        }
+        if (!late->error().empty()) {
+            why = late->error();
+            return false;
+        }
+        std::size_t others = x().popups().size();
+        auto menuUp = [&] { return x().popups().size() == others + 1; };
+        xh::XRect client = clientArea(w);
+        x().moveTo({client.x + client.width / 4 + 20, client.y + client.height / 2});
+        x().watchKeyboardGrab();
+        x().click(3);
+        bool menu = xh::XProbe::waitFor([&] { return menuUp() && x().keyboardGrabbed(); }, kWait);
+        bool handedOn = menu && xh::XProbe::waitFor([&] { return late->replayed() > 0; }, kWait);
+        x().sync();
+        bool stays = handedOn && xh::XProbe::holdsFor(menuUp, 300ms);
+        x().key(kEscape);
+        bool closed = xh::XProbe::waitFor([&] { return x().popups().size() == others; }, kWait);
+        why = !menu ? "no menu" : !handedOn ? "the press was not handed on" : !stays ? "the menu closed" : "";
+        return stays && closed;
+    }
+
     // Right-click on the eyes, then Exit from the menu once it takes keys
     // (it grabs the keyboard a moment after it shows: a key before that
     // goes to the window with the focus).
@@ -356,6 +391,8 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     ASSERT_NE(w, 0u) << third.output();
     check("starts frameless at the saved place", placedAt(w, dragged, false, 2), describe(w));
     check("started frameless: see-through", seeThrough(w));
+    std::string why;
+    check("a right-click handed on late by a grab opens a menu that stays", menuStaysAfterALateReplay(w, why), why);
     check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());
 
     // ---- Kept on top.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "xharness/late_replay.h"
 
 using namespace std::chrono_literals;
 
@@ -199,6 +200,68 @@ TEST_P(MenuOnEitherDesktopTest, EscapeOrAClickOutsideClosesTheMenuWithNothingCho
     EXPECT_TRUE(x().windowsNamed("Color").empty());
 }
 
+// A window manager that focuses on click holds each press on the eyes
+// with a synchronous grab and hands it on late (LateReplay): the program
+// has taken the press from the server's record by then. The press is one
+// action all the same: the menu it opened stays and takes keys, a drag it
+// started moves the eyes and is no double-click, and the menu opens again
+// after one was closed by a click outside or by Esc.
+TEST_P(MenuOnEitherDesktopTest, APressHandedOnLateByAGrabIsOneAction) {
+    auto& run = startRavireda(placed(200, 150, 300, 200));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    // On the root's child: a manager grabs on its frame and on the client;
+    // the outermost grab takes the press first.
+    xh::LateReplay late(session().display(), x().topLevelOf(w), 300ms);
+    ASSERT_TRUE(late.error().empty()) << late.error();
+    xh::XPoint at = onLeftEye(w);
+    int replays = 0;
+    // The menu it opened is up once the held press was handed on, and still
+    // takes the keyboard; Esc or a click outside closes it.
+    auto menuStaysAfterTheReplay = [&](xh::XPoint where) {
+        if (!openMenuAt(where)) return false;
+        ++replays;
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return late.replayed() >= replays; })) << "the press was not handed on";
+        // The server hands the press to the menu, if at all, at once: a
+        // menu that survives the next round trips took no second press.
+        x().sync();
+        bool stays = xh::XProbe::holdsFor([&] { return popups().size() == 1; }, 300ms);
+        EXPECT_TRUE(stays) << "the menu closed when the press was handed on";
+        return stays;
+    };
+    EXPECT_TRUE(menuStaysAfterTheReplay(at)) << "first menu";
+    x().key(kEscape);
+    ASSERT_TRUE(menuGone()) << "Esc left the menu open";
+    ASSERT_TRUE(backToIdle(w));
+    EXPECT_TRUE(menuStaysAfterTheReplay({at.x + 20, at.y - 20})) << "after a menu closed with Esc";
+    x().moveTo({900, 700});
+    x().click(1);
+    ASSERT_TRUE(menuGone()) << "a click outside left the menu open";
+    ASSERT_TRUE(backToIdle(w));
+    EXPECT_TRUE(menuStaysAfterTheReplay({at.x - 20, at.y + 20})) << "after a menu closed by a click outside";
+    x().key(kEscape);
+    ASSERT_TRUE(menuGone());
+    ASSERT_TRUE(backToIdle(w));
+
+    // A drag: the move loop takes the pointer once the press is handed on,
+    // and the eyes go where the pointer went; the press, seen twice by
+    // the server, is no double-click (which would take the frame away).
+    bool framed = x().asksForDecorations(w);
+    xh::XRect before = outerArea(w);
+    x().moveTo({at.x + 30, at.y});
+    ASSERT_TRUE(pressToDrag(w)) << "the press did not start a move";
+    ++replays;
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return late.replayed() >= replays; }));
+    x().moveTo({at.x + 30 + 60, at.y + 40});
+    x().release(1);
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::XRect now = outerArea(w);
+        return now.x == before.x + 60 && now.y == before.y + 40;
+    })) << "the drag did not move the eyes by 60,40";
+    EXPECT_EQ(x().asksForDecorations(w), framed) << "the drag's press toggled the frame";
+    EXPECT_TRUE(run.process().running());
+}
+
 TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuterRectangle) {
     auto& run = startRavireda(placed(200, 150, 300, 200));
     xcb_window_t w = waitForEyes(run);
@@ -231,7 +294,10 @@ TEST_F(MenuTest, DoubleClickRemovesTheFrameAndASecondOneRestoresItAtTheSameOuter
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return outerArea(w) == framed && clientArea(w) == framedClient; }))
         << "framed again at " << outerArea(w) << ", wanted " << framed;
     EXPECT_TRUE(waitForSetting("TYPE", "0"));
-    EXPECT_EQ(x().frameExtents(w).value_or(xh::Extents{}).top, ext.top);
+    // The manager tells the frame's extents once it framed the window: not
+    // necessarily before the window is in place.
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return x().frameExtents(w).value_or(xh::Extents{}).top == ext.top; }))
+        << "the title bar is " << x().frameExtents(w).value_or(xh::Extents{}).top << " high, wanted " << ext.top;
 }
 
 TEST_P(MenuOnEitherDesktopTest, AboutBoxOpensWithAStaysOnEscAndCloseAndClosesWithEnter) {

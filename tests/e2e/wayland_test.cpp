@@ -179,6 +179,27 @@ protected:
         return menu;
     }
 
+    // Drags the eyes by the top of the left eye by 60,40: the press starts
+    // the move loop (its pointer grab), the eyes follow the pointer, and
+    // stay there after the release.
+    void dragBy60x40(xcb_window_t w) {
+        xh::XRect before = x().geometry(w).value_or(xh::XRect{});
+        ASSERT_TRUE(pointOverX({before.x + before.width / 4, before.y + before.height / 4}));
+        xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
+        ASSERT_TRUE(grabs.error().empty()) << grabs.error();
+        pointer().button(1, true);
+        bool moving = xh::XProbe::waitFor([&] { return grabs.count() > 0; });
+        for (int i = 0; moving && i < 10; ++i) pointer().moveBy(6, 4);
+        auto arrived = [&] {
+            xh::XRect now = x().geometry(w).value_or(xh::XRect{});
+            return now.x == before.x + 60 && now.y == before.y + 40;
+        };
+        if (moving) xh::XProbe::waitFor(arrived);
+        pointer().button(1, false);
+        ASSERT_TRUE(moving) << "the press did not start a move";
+        EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+    }
+
     bool scriptLoaded() {
         return session_->bus()
                    .call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded",
@@ -318,21 +339,60 @@ TEST_P(WaylandMenuTest, AClickOnTheDesktopClosesTheMenu) {
         EXPECT_TRUE(followsTo(w, kPlaces[0].at)) << "the pupils do not follow after the menu closed";
     }
     // And the next press on the eyes is theirs: it drags them.
-    xh::XRect before = x().geometry(w).value_or(xh::XRect{});
-    xh::XPoint grip{before.x + before.width / 4, before.y + before.height / 4};
-    ASSERT_TRUE(pointOverX(grip));
-    xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
-    ASSERT_TRUE(grabs.error().empty()) << grabs.error();
-    pointer().button(1, true);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return grabs.count() > 0; })) << "the press did not start a move";
-    for (int i = 0; i < 10; ++i) pointer().moveBy(6, 4);
-    auto arrived = [&] {
-        xh::XRect now = x().geometry(w).value_or(xh::XRect{});
-        return now.x == before.x + 60 && now.y == before.y + 40;
+    dragBy60x40(w);
+    EXPECT_TRUE(run.process().running());
+}
+
+// XWayland keeps a button held when the surface that took the press goes
+// before the release (the compositor sends it there): no press of ours
+// leaves button 1 held, whether it closed the menu (on the desktop, on the
+// native window, on an X window: the eyes), toggled the frame with a
+// double-click (both ways) or dragged the eyes.
+TEST_P(WaylandMenuTest, NoPressLeavesXWaylandsButtonHeld) {
+    std::vector<std::string> extensions;
+    if (GetParam() == xh::Compositor::GnomeShell) extensions.push_back(RAVI_SHELL_TEST_EXTENSION);
+    START_DESKTOP(GetParam(), extensions);
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    auto released = [&](const char* after) {
+        bool up = xh::XProbe::waitFor([&] { return !x().buttonHeld(1); }, 5s);
+        EXPECT_TRUE(up) << "XWayland holds button 1 after " << after;
+        return up;
     };
-    xh::XProbe::waitFor(arrived);
-    pointer().button(1, false);
-    EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+    xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+    struct Closing {
+        const char* what;
+        xh::XPoint at;
+    };
+    const Closing closings[] = {
+        {"a click on the desktop closed the menu", {300, 700}},
+        {"a click on the native window closed the menu", {1000, 200}},
+        {"a click on the eyes closed the menu", {c.x + c.width / 4, c.y + c.height / 2}},
+    };
+    for (const Closing& closing : closings) {
+        ASSERT_TRUE(openMenu(w)) << "no menu before: " << closing.what;
+        EXPECT_TRUE(pointOverX(closing.at)) << closing.what;
+        pointer().click(1);
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return menus().empty(); }, 5s)) << closing.what;
+        released(closing.what);
+    }
+    // The frame off and on again, each with a double-click on the left eye.
+    xh::XPoint eye{c.x + c.width / 4, c.y + c.height / 2};
+    for (const char* toggle : {"a double-click took the frame away", "a double-click brought the frame back"}) {
+        c = x().geometry(w).value_or(xh::XRect{});
+        eye = {c.x + c.width / 4, c.y + c.height / 2};
+        bool framed = x().asksForDecorations(w);
+        ASSERT_TRUE(pointOverX(eye));
+        pointer().click(1);
+        pointer().click(1);
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return x().asksForDecorations(w) != framed; }, 5s))
+            << "the frame did not change: " << toggle;
+        released(toggle);
+        ASSERT_TRUE(followsTo(w, kPlaces[1].at));
+    }
+    dragBy60x40(w);
+    released("a drag");
     EXPECT_TRUE(run.process().running());
 }
 

@@ -63,6 +63,11 @@ XPoint XProbe::pointer() {
     return r ? XPoint{r->root_x, r->root_y} : XPoint{};
 }
 
+bool XProbe::buttonHeld(int button) {
+    Reply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr));
+    return r && (r->mask & (XCB_BUTTON_MASK_1 << (button - 1)));
+}
+
 void XProbe::moveBy(int dx, int dy) {
     xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, static_cast<std::int16_t>(dx),
                         static_cast<std::int16_t>(dy), 0);

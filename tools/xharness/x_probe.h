@@ -90,6 +90,9 @@ public:
     void press(int button);
     void release(int button);
     void click(int button);
+    // Whether the server holds pointer button `button` down, as every X
+    // program sees it (the core pointer's state).
+    bool buttonHeld(int button);
     // Whether another client holds a grab of the pointer (a move loop).
     bool pointerGrabbed();
     // Two clicks 60 ms apart, as a hand makes them: well within the

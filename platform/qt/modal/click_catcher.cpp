@@ -1,6 +1,7 @@
 #include "qt/modal/click_catcher.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace plat::qt {
 
@@ -27,6 +28,17 @@ ClickCatcher::~ClickCatcher() {
     xcb_destroy_window(c, window_);
     xcb_free_colormap(c, colormap_);
     x11_.flush();
+}
+
+void ClosingCatcher::closeOnRelease(std::unique_ptr<ClickCatcher> catcher, std::uint32_t nowMs) {
+    catcher_ = catcher && catcher->shown() ? std::move(catcher) : nullptr;
+    since_ = nowMs;
+    lookAgain(nowMs);
+}
+
+void ClosingCatcher::lookAgain(std::uint32_t nowMs) {
+    constexpr std::uint32_t kMostMs = 2000;
+    if (catcher_ && (nowMs - since_ >= kMostMs || !x11_.buttonDown())) catcher_.reset();
 }
 
 }  // namespace plat::qt

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -85,6 +87,13 @@ int runPopupMenu(const MenuTemplate& menu, QPoint logicalPos) {
     addItems(popup, menu.items);
     QAction* chosen = popup.exec(logicalPos);
     return chosen ? chosen->data().toInt() : 0;
+}
+
+void takePointerForMenu() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            if (QWindow* handle = popup->windowHandle()) handle->setMouseGrabEnabled(true);
+    });
 }
 
 void ringBell() { QApplication::beep(); }

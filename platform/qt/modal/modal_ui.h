@@ -23,6 +23,12 @@ int runMessageBox(QWindow* owner, const std::string& text, const std::string& ca
 // 0 when nothing was chosen. '&' marks the mnemonics.
 int runPopupMenu(const MenuTemplate& menu, QPoint logicalPos);
 
+// Asks again for the pointer for the open menu, soon. The toolkit takes it
+// once, as the menu shows; a window manager that held the press that
+// opened the menu (a synchronous grab) takes it back when it hands the
+// press on, and a click outside would then not close the menu.
+void takePointerForMenu();
+
 // The display's bell.
 void ringBell();
 

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "qt/xcb/server_clock.h"
+
 namespace plat::qt {
 
 ToolkitButtons::ToolkitButtons(X11& x11, std::function<HWND(xcb_window_t)> windowOf)
@@ -19,25 +21,38 @@ ToolkitButtons::~ToolkitButtons() {
     if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
 }
 
-xcb_window_t buttonEventWindow(const xcb_generic_event_t* event, std::uint8_t xinputOpcode) {
+std::optional<ButtonEventOf> buttonEventOf(const xcb_generic_event_t* event, std::uint8_t xinputOpcode) {
     switch (event->response_type & 0x7f) {
         case XCB_BUTTON_PRESS:
-        case XCB_BUTTON_RELEASE:
-            return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+        case XCB_BUTTON_RELEASE: {
+            auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            return ButtonEventOf{e->event, e->time};
+        }
         case XCB_GE_GENERIC: {
             auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if (!xinputOpcode || ge->extension != xinputOpcode) return 0;
-            if (ge->event_type != XCB_INPUT_BUTTON_PRESS && ge->event_type != XCB_INPUT_BUTTON_RELEASE) return 0;
-            return reinterpret_cast<const xcb_input_button_press_event_t*>(event)->event;
+            if (!xinputOpcode || ge->extension != xinputOpcode) return std::nullopt;
+            if (ge->event_type != XCB_INPUT_BUTTON_PRESS && ge->event_type != XCB_INPUT_BUTTON_RELEASE)
+                return std::nullopt;
+            auto* e = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+            return ButtonEventOf{e->event, e->time};
         }
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 
+bool dropsButtonEvent(bool ours, std::uint32_t time, std::optional<std::uint32_t> dropUntil) {
+    return ours || (dropUntil && notLater(time, *dropUntil));
+}
+
 bool ToolkitButtons::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
-    xcb_window_t w = buttonEventWindow(static_cast<const xcb_generic_event_t*>(message), xinputOpcode_);
-    return w && windowOf_(w);
+    std::optional<ButtonEventOf> b = buttonEventOf(static_cast<const xcb_generic_event_t*>(message), xinputOpcode_);
+    if (!b) return false;
+    if (dropsButtonEvent(false, b->time, dropUntil_)) {
+        if (staleDropped_) staleDropped_();
+        return true;
+    }
+    return dropsButtonEvent(windowOf_(b->window) != nullptr, b->time, dropUntil_);
 }
 
 }  // namespace plat::qt

@@ -17,6 +17,10 @@ ShownWindow::Applied ShownWindow::apply(const Terms& t) {
     WindowView v = user::view(hwnd_);
     NativeWindow& w = *native_;
     Applied done;
+    if (w.flags() != windowFlagsFor(v) && w.isVisible() && holdReframe(t)) {
+        dirty_ = true;  // looked at again soon (the desktop's wait)
+        return done;
+    }
     applyLook(v, t);
     if (!v.visible) {
         hide();
@@ -38,6 +42,19 @@ ShownWindow::Applied ShownWindow::apply(const Terms& t) {
     seeThrough_.clear();
     done.presented = true;
     return done;
+}
+
+// The window that took a press is not withdrawn and made anew before the
+// release (a double-click toggles the frame on its second press): the
+// compositor of a Wayland session sends the release to the surface that
+// took the press, and with that surface gone XWayland keeps the button
+// held for every X program. Two seconds at most.
+bool ShownWindow::holdReframe(const Terms& t) {
+    constexpr std::uint32_t kMostMs = 2000;
+    if (!reframeHeldSince_) reframeHeldSince_ = t.now;
+    if (t.now - *reframeHeldSince_ < kMostMs && t.x11.buttonDown()) return true;
+    reframeHeldSince_.reset();
+    return false;
 }
 
 void ShownWindow::applyLook(const WindowView& v, const Terms& t) {

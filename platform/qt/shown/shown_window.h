@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backend/window_view.h"
@@ -54,6 +55,9 @@ public:
     void damaged(const Rect& rect) { damage_.add(rect); }
     void seeThroughPainted(const Rect& rect) { seeThrough_.add(rect); }
     bool drawn() const { return !damage_.empty(); }
+    // A change of frame waits for a button's release (the desktop looks
+    // again soon).
+    bool reframeHeld() const { return reframeHeldSince_.has_value(); }
 
     // What an apply did.
     struct Applied {
@@ -66,6 +70,8 @@ public:
     void present(const Terms& t);
 
 private:
+    // Whether a change of frame waits, while a button is held.
+    bool holdReframe(const Terms& t);
     // The frame, title, cursor, pixels and stacking of the model.
     void applyLook(const WindowView& v, const Terms& t);
     void hide();
@@ -86,6 +92,7 @@ private:
     bool cursorSet_ = false;
     MapSequence map_;
     WmReconciliation wm_;
+    std::optional<std::uint32_t> reframeHeldSince_;  // a new frame waits for a button's release
 };
 
 }  // namespace plat::qt

@@ -125,4 +125,11 @@ bool X11::redirected() {
     return r && (r->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
 }
 
+bool X11::buttonDown() {
+    auto r = ownReply(xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr));
+    constexpr std::uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    return r && (r->mask & kButtons);
+}
+
 }  // namespace plat::qt

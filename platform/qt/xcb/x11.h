@@ -58,6 +58,9 @@ public:
     // manager runs, EWMH or not: twm announces nothing).
     bool redirected();
 
+    // Whether the server holds a pointer button down now (one round trip).
+    bool buttonDown();
+
     void flush() { xcb_flush(conn_); }
 
 private:

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -176,7 +177,59 @@ TEST(ToolkitButtons, OnlyButtonEventsOnOurWindowsAreDropped) {
     };
     for (const Case& c : cases) {
         auto* ev = reinterpret_cast<const xcb_generic_event_t*>(c.event.data());
-        EXPECT_EQ(plat::qt::buttonEventWindow(ev, c.opcode) == kOurs, c.dropped) << c.what;
+        auto b = plat::qt::buttonEventOf(ev, c.opcode);
+        EXPECT_EQ(b && b->window == kOurs, c.dropped) << c.what;
+    }
+}
+
+// A window manager's synchronous grab hands a press on again after it has
+// taken it, with the press's own time: while a menu or box is up, a press
+// stamped no later than its start is the one that brought it up (or came
+// before it), whatever window it goes to; a later one is the user's.
+TEST(ToolkitButtons, WhileAMenuIsUpPressesFromBeforeItAreDroppedOnEveryWindow) {
+    auto stamped = [](std::uint32_t time, bool xi2) {
+        std::vector<std::uint8_t> bytes(32 + 64);
+        if (xi2) {
+            xcb_input_button_press_event_t e{};
+            e.response_type = XCB_GE_GENERIC;
+            e.extension = 131;
+            e.event_type = XCB_INPUT_BUTTON_PRESS;
+            e.event = 0x800003;
+            e.time = time;
+            std::memcpy(bytes.data(), &e, sizeof e);
+        } else {
+            xcb_button_press_event_t e{};
+            e.response_type = XCB_BUTTON_PRESS;
+            e.event = 0x800003;
+            e.time = time;
+            std::memcpy(bytes.data(), &e, sizeof e);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t time;
+        bool xi2;
+        std::optional<std::uint32_t> until;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"the press that opened the menu, handed on late", 5000, false, 5004, true},
+        {"the same, as XInput 2 (what Qt takes)", 5000, true, 5004, true},
+        {"a press in the same millisecond as the menu", 5004, true, 5004, true},
+        {"the user's press on the menu", 5005, true, 5004, false},
+        {"a press with no menu up", 5000, true, std::nullopt, false},
+        {"before a menu that came up as the clock wrapped", 0xfffffff0u, true, 3, true},
+        {"after it", 4, true, 3, false},
+        {"a press after the clock wrapped, the menu before", 2, true, 0xfffffff0u, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> event = stamped(c.time, c.xi2);
+        auto b = plat::qt::buttonEventOf(reinterpret_cast<const xcb_generic_event_t*>(event.data()), 131);
+        ASSERT_TRUE(b) << c.what;
+        EXPECT_EQ(b->time, c.time) << c.what;
+        EXPECT_EQ(plat::qt::dropsButtonEvent(false, b->time, c.until), c.dropped) << c.what;
+        EXPECT_TRUE(plat::qt::dropsButtonEvent(true, b->time, c.until)) << c.what << ", on our window";
     }
 }
 
