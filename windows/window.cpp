@@ -160,4 +160,15 @@ INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC p
     return result;
 }
 
+BOOL getWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    if (!GetWindowPlacement(hwnd, placement)) return FALSE;
+    if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;  // screen coordinates already
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoA(MonitorFromRect(&placement->rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor)) return TRUE;
+    OffsetRect(&placement->rcNormalPosition, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
+    return TRUE;
+}
+
 }  // namespace winglue

@@ -226,7 +226,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
                     : w->state == ShowState::Maximized ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
-        if (!setOuter(hWnd, target, kind, frameChanged)) return FALSE;
+        // Neither moved nor sized, the window keeps its normal rectangle
+        // (a frame change of one the desktop lays out for now).
+        bool keepNormal = (uFlags & SWP_NOMOVE) && (uFlags & SWP_NOSIZE);
+        if (!setOuter(hWnd, target, kind, frameChanged, keepNormal)) return FALSE;
     }
     if (uFlags & SWP_SHOWWINDOW) setVisible(hWnd, true, !(uFlags & SWP_NOACTIVATE));
     else if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW) && IsWindowVisible(hWnd) &&
@@ -238,6 +241,22 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = userState().windows.find(hWnd);
     if (w && lpRect) *lpRect = w->outer.toRECT();
+}
+
+BOOL GetWindowPlacement(HWND hWnd, LPWINDOWPLACEMENT lpwndpl) {
+    Window* w = userState().windows.find(hWnd);
+    if (!w || !lpwndpl) return FALSE;
+    lpwndpl->flags = w->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+    lpwndpl->showCmd = w->state == ShowState::Minimized   ? SW_SHOWMINIMIZED
+                       : w->state == ShowState::Maximized ? SW_SHOWMAXIMIZED
+                                                          : SW_SHOWNORMAL;
+    // Where the icon and the maximized window stand, (-1, -1) while not so.
+    Point icon = w->state == ShowState::Minimized ? w->outer.topLeft() : Point{-1, -1};
+    Point max = w->state == ShowState::Maximized ? w->outer.topLeft() : Point{-1, -1};
+    lpwndpl->ptMinPosition = POINT{icon.x, icon.y};
+    lpwndpl->ptMaxPosition = POINT{max.x, max.y};
+    lpwndpl->rcNormalPosition = w->normal.toRECT();
+    return TRUE;
 }
 
 void GetClientRect(HWND hWnd, LPRECT lpRect) {

@@ -59,18 +59,24 @@ bool ShownWindow::holdReframe(const Terms& t) {
 
 void ShownWindow::applyLook(const WindowView& v, const Terms& t) {
     NativeWindow& w = *native_;
-    // A shown window whose frame changes, or that the window manager
-    // iconified while the program shows it, is withdrawn and mapped anew.
+    // A shown window whose frame changes, that the window manager
+    // iconified while the program shows it, or that it made a tile, is
+    // withdrawn and mapped anew (the last asking to float).
     Qt::WindowFlags flags = windowFlagsFor(v);
     bool reframe = w.flags() != flags;
-    if (t.wm && v.visible && w.isVisible() && (reframe || wm_.wantsBringBack())) {
+    if (t.wm && v.visible && w.isVisible() && (reframe || wm_.wantsBringBack() || wm_.wantsToFloat())) {
         w.setVisible(false);
         map_.withdrawn(t.x11, w.xid(), t.now);
         bool active = user::activeWindow() == hwnd_ && v.state != ShowState::Minimized;
         wm_.expectRemap(active);
+        wm_.startAskingToFloat();
     }
     wm_.clearBringBack();
-    if (reframe) w.setFlags(flags);
+    if (reframe) {
+        w.setFlags(flags);
+        // Qt sets the window's event mask anew with its flags.
+        t.keepAbove.forget(w.xid());
+    }
     QString title = QString::fromLatin1(v.title.c_str());
     if (w.title() != title) w.setTitle(title);
     if (!cursorSet_ || v.cursor != cursor_) {
@@ -99,7 +105,8 @@ void ShownWindow::applyState(const WindowView& v, Qt::WindowState want, const Te
         // The window manager maximizes a window onto the monitor where it
         // maps: one that maps maximized maps at its normal place first.
         if (!wm_.placed() && !w.isVisible()) w.setGeometry(toLogical(v.normalClient));
-        if (have != Qt::WindowMaximized) wm_.askState(w, Qt::WindowMaximized, t.now);
+        // evilwm says full screen as well when it maximizes: that is kept.
+        if (!(have & Qt::WindowMaximized)) wm_.askState(w, Qt::WindowMaximized, t.now);
     } else {
         if (have != Qt::WindowNoState) wm_.askState(w, Qt::WindowNoState, t.now);
         wm_.place(w, v.client, t.now);
@@ -129,7 +136,7 @@ bool ShownWindow::mapAndShape(const WindowView& v, bool maximized, const Terms& 
         followShapeInFrame(t.x11, xid);
     w.hold(framing);
     if (showing) {
-        announceWindowTypes(t.x11, xid);
+        announceWindowTypes(t.x11, xid, wm_.asksToFloat());
         withdrawFrameSync(t.x11, xid);
         w.setVisible(true);
     }
