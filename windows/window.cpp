@@ -70,6 +70,12 @@ void activateOnPress(HWND hwnd, UINT message) {
 }
 
 LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The class asks for double-clicks (the left one changes the frame), so
+    // a right press soon after the last one at the same place comes as a
+    // double-click, even when a click on another program's window came in
+    // between, as when the menu it opened was closed on the desktop: it
+    // opens the menu as any right press does.
+    if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
     if (message == WM_NCCREATE && layered(hwnd)) makeSeeThrough(hwnd);  // before the window can first be shown
     if (message == WM_ERASEBKGND && layered(hwnd)) eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
     if (message == WM_SIZE) {

@@ -25,6 +25,7 @@
 #include "clock/deadline.h"
 #include "qt/modal/click_catcher.h"
 #include "qt/modal/qt_dialog_box.h"
+#include "qt/paced_wait.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"
 #include "qt/shown/shown_window.h"
@@ -125,6 +126,7 @@ private:
     MonitorWatch monitors_;
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    PacedWait pacedWait_{xcb_get_file_descriptor(x11_.connection())};
     std::unique_ptr<CompositorPointer> compositorPointer_;
     bool compositorAsked_ = false;
     std::unique_ptr<QWidget> notice_;
