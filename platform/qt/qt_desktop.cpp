@@ -103,7 +103,13 @@ void QtDesktop::startCompositorPointer(HWND hwnd) {
     dialogNote_ = CompositorPointer::extensionNote(knows);
     std::string text = CompositorPointer::extensionNotice(knows);
     if (!CompositorPointer::firstNotice(text)) return;
-    notice_ = showNotice("Ravireda on GNOME", text);
+    // Where the shell can start the extension now, the box offers to ask it to.
+    if (knows == CompositorPointer::ShellKnows::Disabled)
+        notice_ = showNotice("Ravireda on GNOME",
+                             text + "\n\nOr press \"Enable it now\" and Ravireda asks GNOME Shell to enable it.",
+                             "Enable it now", [] { CompositorPointer::enableExtension(); });
+    else
+        notice_ = showNotice("Ravireda on GNOME", text);
     placeBeside(*notice_, user::view(hwnd).outer);
 }
 
