@@ -41,9 +41,9 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
     if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
     if (closingCatcher_->pending()) clock::shortenWait(timeout, t, t + ClosingCatcher::kLookMs);
     for (const auto& [hwnd, s] : windows_) {
-        s.wm.shortenWait(timeout, t);
-        if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
-        if (s.reframeHeldSince) clock::shortenWait(timeout, t, t + kReleaseLookMs);
+        s.wm().shortenWait(timeout, t);
+        if (auto at = s.map().deadline()) clock::shortenWait(timeout, t, *at);
+        if (s.reframeHeld()) clock::shortenWait(timeout, t, t + kReleaseLookMs);
     }
     return timeout;
 }
