@@ -25,6 +25,34 @@ bool isDefault(int v) { return v == 0x8000 || v == -0x8000 || v == static_cast<i
 
 bool isOverlapped(DWORD style) { return (style & (WS_POPUP | WS_CHILD)) == 0; }
 
+// WM_NCCREATE and WM_CREATE with the window's CREATESTRUCT; false when the
+// window refused (and is destroyed) or was destroyed meanwhile.
+bool sendCreate(HWND hwnd, DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, Point pos,
+                Size size, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hInstance = hInstance;
+    cs.hMenu = hMenu;
+    cs.cx = size.width;
+    cs.cy = size.height;
+    cs.x = pos.x;
+    cs.y = pos.y;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpWindowName;
+    cs.lpszClass = lpClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!deliver(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    if (!userState().windows.find(hwnd)) return false;
+    if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    return userState().windows.find(hwnd) != nullptr;
+}
+
 }  // namespace
 
 BOOL RegisterClass(const WNDCLASS* wc) {
@@ -88,32 +116,12 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 
     backend().windowCreated(w.hwnd);
     touch();
-
-    CREATESTRUCT cs{};
-    cs.lpCreateParams = lpParam;
-    cs.hInstance = hInstance;
-    cs.hMenu = hMenu;
-    cs.cx = size.width;
-    cs.cy = size.height;
-    cs.x = pos.x;
-    cs.y = pos.y;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpWindowName;
-    cs.lpszClass = lpClassName;
-    cs.dwExStyle = dwExStyle;
-    if (!deliver(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        DestroyWindow(hwnd);
+    if (!sendCreate(hwnd, dwExStyle, lpClassName, lpWindowName, dwStyle, pos, size, hMenu, hInstance, lpParam))
         return nullptr;
-    }
-    if (!userState().windows.find(hwnd)) return nullptr;
-    if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!userState().windows.find(hwnd)) return nullptr;
     if (wantVisible) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
+
 
 BOOL DestroyWindow(HWND hWnd) {
     UserState& c = userState();
