@@ -9,6 +9,7 @@
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
 #include "qt/modal/modal_ui.h"
+#include "qt/wm/manager_move.h"
 #include "qt/start_watch.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"
@@ -236,6 +237,16 @@ void QtDesktop::grabPointer(HWND hwnd) {
 }
 
 void QtDesktop::releasePointer() { pointer_->ungrab(); }
+
+void QtDesktop::grabPointerForDrag(HWND hwnd, Point start) {
+    grabPointer(hwnd);
+    NativeWindow* w = nativeOf(hwnd);
+    // Another client holds the pointer (GNOME Shell 48 keeps a press on
+    // an X window that it has just framed anew, or that was mapped again,
+    // and never hands it on): the window manager moves the window, which
+    // it can while the press is its own.
+    if (!pointer_->grabHeld() && wm_ && w && w->isVisible()) askToMove(x11_, w->xid(), start);
+}
 
 // ---- Lookups -----------------------------------------------------------------------
 

@@ -65,6 +65,7 @@ public:
     bool nextEvent(Event& event, bool wait) override;
     void grabPointer(HWND hwnd) override;
     void releasePointer() override;
+    void grabPointerForDrag(HWND hwnd, Point start) override;
     void requestWake(std::uint32_t timeMs) override;
 
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;

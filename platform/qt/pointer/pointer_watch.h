@@ -59,6 +59,8 @@ public:
     void grab(HWND hwnd, xcb_window_t window);
     void ungrab();
     HWND grabbed() const { return grabHwnd_; }
+    // Whether the server granted the grab (another client may hold the pointer).
+    bool grabHeld() const { return grabHeld_; }
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended) { source_->suspend(suspended); }
     // From now on the compositor's feed tells the pointer too (FedSource);
