@@ -241,11 +241,14 @@ void QtDesktop::releasePointer() { pointer_->ungrab(); }
 void QtDesktop::grabPointerForDrag(HWND hwnd, Point start) {
     grabPointer(hwnd);
     NativeWindow* w = nativeOf(hwnd);
-    // Another client holds the pointer (GNOME Shell 48 keeps a press on
-    // an X window that it has just framed anew, or that was mapped again,
-    // and never hands it on): the window manager moves the window, which
-    // it can while the press is its own.
-    if (!pointer_->grabHeld() && wm_ && w && w->isVisible()) askToMove(x11_, w->xid(), start);
+    if (!wm_ || !w) return;
+    // Another client keeps the pointer from the press on (GNOME Shell 48
+    // after the window was mapped anew, until the release; KWin 6 hands
+    // its own on within a moment): the window manager moves the window,
+    // which it can while the press is its own.
+    constexpr std::uint32_t kHandedOnMs = 150;
+    xcb_window_t xid = w->xid();
+    pointer_->whileRefused(kHandedOnMs, [this, xid, start] { askToMove(x11_, xid, start); });
 }
 
 // ---- Lookups -----------------------------------------------------------------------
