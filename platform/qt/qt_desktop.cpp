@@ -243,10 +243,11 @@ void QtDesktop::grabPointerForDrag(HWND hwnd, Point start) {
     NativeWindow* w = nativeOf(hwnd);
     if (!wm_ || !w) return;
     // Another client keeps the pointer from the press on (GNOME Shell 48
-    // after the window was mapped anew, until the release; KWin 6 hands
-    // its own on within a moment): the window manager moves the window,
-    // which it can while the press is its own.
-    constexpr std::uint32_t kHandedOnMs = 150;
+    // until the release): the window manager moves the window, which it
+    // can while the press is its own. Asked at the first refusal: asked
+    // later (40 or 150 ms), GNOME Shell 48 moved the window no more often
+    // than without it.
+    constexpr std::uint32_t kHandedOnMs = 0;
     xcb_window_t xid = w->xid();
     pointer_->whileRefused(kHandedOnMs, [this, xid, start] { askToMove(x11_, xid, start); });
 }
