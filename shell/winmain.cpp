@@ -33,22 +33,14 @@ static BOOL RegisterMainClass(void)
     return RegisterClass(&wc);
 }
 
-int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+// The main window as the settings left it: its place and size, the eye
+// colours, framed or not, kept on top or not; *pnShow is how to show it
+// (minimized or maximized as it was left, else nCmdShow).
+static HWND CreateMainWindow(int nCmdShow, int* pnShow)
 {
-    MSG msg;
     int xPos, yPos, nWidth, nHeight, x;
     UINT wType;
-    int nShow;
     DWORD dwStyle, dwExStyle;
-
-    (void)lpCmdLine;
-    AppState.hInst = hInstance;
-
-    if (hPrevInstance != NULL)
-        return AlreadyRunning();
-
-    if (!RegisterMainClass())
-        return 0;
 
     AppState.fTopmost = (UINT)ReadSetting(SET_TOPMOST);
     xPos = ReadSetting(SET_XPOS);
@@ -70,11 +62,11 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     colWink = ReadColorSetting(SET_WINK);
 
     wType = (UINT)ReadSetting(SET_TYPE);
-    nShow = nCmdShow;
+    *pnShow = nCmdShow;
     if (wType & TYPE_MINIMIZED)
-        nShow = SW_MINIMIZE;
+        *pnShow = SW_MINIMIZE;
     if (wType & TYPE_MAXIMIZED)
-        nShow = SW_SHOWMAXIMIZED;
+        *pnShow = SW_SHOWMAXIMIZED;
     dwStyle = WS_OVERLAPPEDWINDOW;
     AppState.fFramed = TRUE;
     if (wType & TYPE_FRAMELESS) {
@@ -84,8 +76,25 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     dwExStyle = AppState.fTopmost ? WS_EX_TOPMOST : 0;
 
-    AppState.hwndMain = CreateWindowEx(dwExStyle, APP_CLASS, APP_NAME, dwStyle, x, yPos, nWidth, nHeight, NULL,
-                                       NULL, AppState.hInst, NULL);
+    return CreateWindowEx(dwExStyle, APP_CLASS, APP_NAME, dwStyle, x, yPos, nWidth, nHeight, NULL, NULL,
+                          AppState.hInst, NULL);
+}
+
+int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+{
+    MSG msg;
+    int nShow;
+
+    (void)lpCmdLine;
+    AppState.hInst = hInstance;
+
+    if (hPrevInstance != NULL)
+        return AlreadyRunning();
+
+    if (!RegisterMainClass())
+        return 0;
+
+    AppState.hwndMain = CreateMainWindow(nCmdShow, &nShow);
 
     ShowWindow(AppState.hwndMain, nShow);
     UpdateWindow(AppState.hwndMain);

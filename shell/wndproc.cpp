@@ -14,12 +14,26 @@ static void OnCreate(HWND hwnd)
     SetActiveWindow(hwnd);
 }
 
+// Where the window is, for the settings file: a maximized window's own
+// rectangle, else the normal one, which the user chose: a layout the
+// desktop gives the window for now (a tile, a clamp) leaves it as it was.
+static void GetSavedRect(HWND hwnd, LPRECT lprc)
+{
+    WINDOWPLACEMENT wp;
+
+    wp.length = sizeof(wp);
+    if (!IsZoomed(hwnd) && GetWindowPlacement(hwnd, &wp))
+        *lprc = wp.rcNormalPosition;
+    else
+        GetWindowRect(hwnd, lprc);
+}
+
 static void OnMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     RECT rc;
 
     if (!IsIconic(hwnd)) {
-        GetWindowRect(hwnd, &rc);
+        GetSavedRect(hwnd, &rc);
         WriteSetting(SET_XPOS, rc.left);
         WriteSetting(SET_YPOS, rc.top);
     }
@@ -42,7 +56,7 @@ static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, NULL, TRUE);
         nType += TYPE_MAXIMIZED;
     } else {
-        GetWindowRect(hwnd, &rc);
+        GetSavedRect(hwnd, &rc);
         WriteSetting(SET_WIDTH, rc.right - rc.left);
         WriteSetting(SET_HEIGHT, rc.bottom - rc.top);
     }

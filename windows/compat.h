@@ -20,6 +20,7 @@
 #define RegisterClass winglue::registerClass
 #undef CreateWindowEx
 #define CreateWindowEx winglue::createWindowEx
+#define GetWindowPlacement winglue::getWindowPlacement
 #undef DialogBox
 #define DialogBox winglue::dialogBox
 #undef PeekMessage

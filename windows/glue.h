@@ -34,6 +34,10 @@ ATOM registerClass(const WNDCLASSA* wc);
 // shows what lies beneath (see_through.h).
 HWND createWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// GetWindowPlacement in screen coordinates, as on the 16-bit platform:
+// Win32 gives the normal rectangle relative to the work area of the
+// window's monitor (a taskbar on the left or top moves it).
+BOOL getWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // DialogBox with the dialog procedure behind the same WM_COMMAND shim.
 INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 

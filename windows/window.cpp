@@ -70,6 +70,12 @@ void activateOnPress(HWND hwnd, UINT message) {
 }
 
 LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The class asks for double-clicks (the left one changes the frame), so
+    // a right press soon after the last one at the same place comes as a
+    // double-click, even when a click on another program's window came in
+    // between, as when the menu it opened was closed on the desktop: it
+    // opens the menu as any right press does.
+    if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
     if (message == WM_NCCREATE && layered(hwnd)) makeSeeThrough(hwnd);  // before the window can first be shown
     if (message == WM_ERASEBKGND && layered(hwnd)) eraseSeeThrough(hwnd, reinterpret_cast<HDC>(wParam));
     if (message == WM_SIZE) {
@@ -158,6 +164,17 @@ INT_PTR dialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC p
     pendingDialogProc = nullptr;
     buttonReleaseMayBeLost();  // the click that closed it
     return result;
+}
+
+BOOL getWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    if (!GetWindowPlacement(hwnd, placement)) return FALSE;
+    if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;  // screen coordinates already
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoA(MonitorFromRect(&placement->rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor)) return TRUE;
+    OffsetRect(&placement->rcNormalPosition, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
+    return TRUE;
 }
 
 }  // namespace winglue

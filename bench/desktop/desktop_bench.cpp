@@ -4,8 +4,12 @@
 // X server (less what the server spends with no client at all) while the
 // pointer circles at 125 and at 1000 motion events a second, the CPU time
 // per wake-up (a frame), the time from a pointer motion to the moved
-// pupils on the screen, and the peak memory. The clients take turns, round
-// after round; the figures are the medians over the rounds.
+// pupils on the screen, and the peak memory. Beside them runs the floor
+// (bench_floor, floor_client.cpp): a bare xcb client that puts two pupils'
+// worth of pixels once per refresh interval, the least a paced frame can
+// cost; the CPU time per wake-up is also given as a ratio to the floor's.
+// The clients take turns, round after round; the figures are the medians
+// over the rounds, and the spread of the rounds follows the table.
 //
 //   bench_desktop [--rounds N] [--seconds N] [--still-seconds N] [--no-wm] [--no-record] [--shm]
 //                 [--binary PATH] [--before PATH]
@@ -179,6 +183,8 @@ public:
     // Starts it and waits for its eyes; the client area, or nothing.
     virtual std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) = 0;
     virtual void stop() = 0;
+    // Whether it draws pupils that follow the pointer (its latency is measured).
+    virtual bool followsPointer() const { return true; }
 };
 
 std::optional<xh::XRect> waitForPupils(xh::XProbe& x, xcb_window_t w) {
@@ -225,6 +231,21 @@ private:
     std::unique_ptr<xh::RaviredaRun> run_;
 };
 
+// Starts `argv` on the session's display and waits for its viewable window
+// called `title` (the only one: neither client says its process id).
+std::optional<xcb_window_t> startShowing(std::unique_ptr<xh::ChildProcess>& process, std::vector<std::string> argv,
+                                         const char* title, xh::XSession& session, xh::XProbe& x) {
+    process = std::make_unique<xh::ChildProcess>(std::move(argv), xh::Environment{{"DISPLAY", session.display()}},
+                                                 session.dir() + "/" + title + ".log");
+    std::optional<xcb_window_t> w;
+    xh::XProbe::waitFor([&] {
+        for (xcb_window_t c : x.windowsNamed(title))
+            if (x.viewable(c)) w = c;
+        return w.has_value() || !process->running();
+    });
+    return w;
+}
+
 class XeyesClient final : public Client {
 public:
     const char* name() const override { return "xeyes"; }
@@ -233,16 +254,8 @@ public:
         char geometry[64];
         std::snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", kClient.width, kClient.height, kClient.x, kClient.y);
         // Its pupils in Ravireda's pupil colour, so that one reading serves both.
-        process_ = std::make_unique<xh::ChildProcess>(
-            std::vector<std::string>{"xeyes", "-geometry", geometry, "-fg", "#0000a0"},
-            xh::Environment{{"DISPLAY", session.display()}}, session.dir() + "/xeyes.log");
-        std::optional<xcb_window_t> w;
-        xh::XProbe::waitFor([&] {
-            // xeyes does not say its process id; it is the only one.
-            for (xcb_window_t c : x.windowsNamed("xeyes"))
-                if (x.viewable(c)) w = c;
-            return w.has_value() || !process_->running();
-        });
+        std::optional<xcb_window_t> w =
+            startShowing(process_, {"xeyes", "-geometry", geometry, "-fg", "#0000a0"}, "xeyes", session, x);
         if (!w) return std::nullopt;
         if (session.hasWindowManager()) frame_ = x.frameExtents(*w).value_or(xh::Extents{});
         return waitForPupils(x, *w);
@@ -253,6 +266,24 @@ public:
 private:
     std::unique_ptr<xh::ChildProcess> process_;
     xh::Extents frame_;
+};
+
+// The bare xcb client, in the client area's place; it draws no eyes.
+class FloorClient final : public Client {
+public:
+    const char* name() const override { return "floor"; }
+    int pid() const override { return process_ ? process_->pid() : -1; }
+    std::optional<xh::XRect> start(xh::XSession& session, xh::XProbe& x) override {
+        std::optional<xcb_window_t> w = startShowing(
+            process_, {FLOOR_BINARY, std::to_string(kClient.x), std::to_string(kClient.y)}, "bench_floor", session, x);
+        if (!w) return std::nullopt;
+        return x.geometry(*w);
+    }
+    void stop() override { process_.reset(); }
+    bool followsPointer() const override { return false; }
+
+private:
+    std::unique_ptr<xh::ChildProcess> process_;
 };
 
 class NoClient final : public Client {
@@ -290,7 +321,7 @@ bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Option
         if (u125.wakeups > 0) out[kPerWakeup125].push_back(u125.cpu * 1000.0 / u125.wakeups);
         if (u1000.wakeups > 0) out[kPerWakeup1000].push_back(u1000.cpu * 1000.0 / u1000.wakeups);
     }
-    if (pid > 0) {
+    if (pid > 0 && client.followsPointer()) {
         std::vector<double> lat = latencies(x, *area);
         if (!lat.empty()) {
             out[kLatencyMedian].push_back(median(lat));
@@ -299,6 +330,8 @@ bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Option
         if (lat.size() < static_cast<std::size_t>(kLatencySamples))
             std::fprintf(stderr, "bench_desktop: %s: %zu of %d motions never showed\n", client.name(),
                          kLatencySamples - lat.size(), kLatencySamples);
+    }
+    if (pid > 0) {
         out[kPeakRss].push_back(static_cast<double>(xh::procStats(pid).peakRssKb) / 1024.0);
     }
     std::printf("  %-9s still: %4.1f wake-ups/s, %6.3f ms/s | 125/s: %6.2f ms/s, %5.0f wake-ups/s, server %6.2f ms/s | "
@@ -359,10 +392,11 @@ int main(int argc, char** argv) {
     RaviredaClient ravireda(o, o.binary, "Ravireda");
     RaviredaClient before(o, o.before, "before");
     XeyesClient xeyes;
+    FloorClient floor;
     NoClient none;
     // xeyes first, so that Ravireda's window gets the frame xeyes got and
     // both client areas match; each round in another order after that.
-    std::vector<Client*> clients = {&xeyes, &ravireda, &none};
+    std::vector<Client*> clients = {&xeyes, &ravireda, &floor, &none};
     if (!o.before.empty()) clients.push_back(&before);
     const std::size_t n = clients.size();
     std::map<Client*, Figures> figures;
@@ -379,27 +413,36 @@ int main(int argc, char** argv) {
     }
 
     // The table: medians over the rounds; the X server's figures less the
-    // baseline's median.
+    // baseline's median. A ratio to xeyes for every figure, to the floor
+    // for the figures of a paced frame.
     std::vector<RaviredaClient*> ours = {&ravireda};
     if (!o.before.empty()) ours.push_back(&before);
     Figures& base = figures[&none];
-    Figures& peer = figures[&xeyes];
+    auto cell = [](double v, const char* unit) {
+        if (std::isnan(v)) std::printf(" %12s", "-");
+        else std::printf(" %7.3f %-4s", v, unit);
+    };
+    auto ratio = [](double v, double to) {
+        char r[32] = "-";
+        if (to > 1e-9 && !std::isnan(v)) std::snprintf(r, sizeof r, "%.2f", v / to);
+        std::printf(" %8s", r);
+    };
+    auto star = [&](RaviredaClient* c, const char* to) { return std::string(c == &before ? "before" : "R") + to; };
     std::printf("\n%-42s", "Figure (median of the rounds)");
     for (RaviredaClient* c : ours) std::printf(" %12s", c->name());
-    std::printf(" %12s", "xeyes");
-    for (RaviredaClient* c : ours) std::printf(" %8s", (std::string("ratio") + (c == &before ? "*" : "")).c_str());
+    std::printf(" %12s %12s", "xeyes", "floor");
+    for (RaviredaClient* c : ours) std::printf(" %8s", star(c, "/xeyes").c_str());
+    for (RaviredaClient* c : ours) std::printf(" %8s", star(c, "/floor").c_str());
     std::printf("\n");
     for (int f = 0; f < kFigures; ++f) {
         double less = kInfo[f].lessServerBaseline ? median(base[f]) : 0.0;
-        double b = median(peer[f]) - less;
+        auto of = [&](Client* c) { return median(figures[c][f]) - less; };
         std::printf("%-42s", kInfo[f].label);
-        for (RaviredaClient* c : ours) std::printf(" %7.3f %-4s", median(figures[c][f]) - less, kInfo[f].unit);
-        std::printf(" %7.3f %-4s", b, kInfo[f].unit);
-        for (RaviredaClient* c : ours) {
-            char ratio[32] = "-";
-            if (b > 1e-9) std::snprintf(ratio, sizeof ratio, "%.2f", (median(figures[c][f]) - less) / b);
-            std::printf(" %8s", ratio);
-        }
+        for (RaviredaClient* c : ours) cell(of(c), kInfo[f].unit);
+        cell(of(&xeyes), kInfo[f].unit);
+        cell(of(&floor), kInfo[f].unit);
+        for (RaviredaClient* c : ours) ratio(of(c), of(&xeyes));
+        for (RaviredaClient* c : ours) ratio(of(c), of(&floor));
         std::printf("\n");
     }
     for (Figure f : {kServer125, kServer1000})
@@ -408,15 +451,30 @@ int main(int argc, char** argv) {
     for (auto [cpu, server, label] : {std::tuple{kCpu125, kServer125, "125 motions/s: client + X server extra"},
                                       std::tuple{kCpu1000, kServer1000, "1000 motions/s: client + X server extra"}}) {
         double less = median(base[server]);
-        double b = median(peer[cpu]) + median(peer[server]) - less;
+        auto of = [&](Client* c) { return median(figures[c][cpu]) + median(figures[c][server]) - less; };
         std::printf("%-42s", label);
-        for (RaviredaClient* c : ours)
-            std::printf(" %7.3f ms/s", median(figures[c][cpu]) + median(figures[c][server]) - less);
-        std::printf(" %7.3f ms/s", b);
-        for (RaviredaClient* c : ours)
-            std::printf(" %8.2f", b > 1e-9 ? (median(figures[c][cpu]) + median(figures[c][server]) - less) / b : NAN);
+        for (RaviredaClient* c : ours) cell(of(c), "ms/s");
+        cell(of(&xeyes), "ms/s");
+        cell(of(&floor), "ms/s");
+        for (RaviredaClient* c : ours) ratio(of(c), of(&xeyes));
+        for (RaviredaClient* c : ours) ratio(of(c), of(&floor));
         std::printf("\n");
     }
-    if (!o.before.empty()) std::printf("ratio*: the build before (%s) to xeyes\n", o.before.c_str());
+    // The spread: the least and the most of the rounds, for the figures of a moving pointer.
+    std::printf("\nSpread over the rounds (least to most)\n");
+    std::vector<Client*> shown(ours.begin(), ours.end());
+    shown.push_back(&xeyes);
+    shown.push_back(&floor);
+    for (Figure f : {kCpu125, kPerWakeup125, kCpu1000, kPerWakeup1000}) {
+        std::printf("%-42s", kInfo[f].label);
+        for (Client* c : shown) {
+            const std::vector<double>& v = figures[c][f];
+            if (v.empty()) continue;
+            auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            std::printf("  %s %.2f-%.2f", c->name(), *lo, *hi);
+        }
+        std::printf(" %s\n", kInfo[f].unit);
+    }
+    if (!o.before.empty()) std::printf("before: %s\n", o.before.c_str());
     return 0;
 }

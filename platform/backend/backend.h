@@ -42,7 +42,8 @@ struct Event {
         KeyRelease,
         Close,          // the desktop asks to close `hwnd` (close button)
         SysCommand,     // the desktop asks for `command` (SC_MINIMIZE, ...) on `hwnd`
-        Configure,      // the user or window manager gave `hwnd` the outer rectangle `outer`
+        Configure,      // the user or window manager gave `hwnd` the outer rectangle `outer`;
+                        // `imposed`: the manager laid it out so (a tile, a clamp), not the user
         StateChanged,   // the window manager minimized, maximized or restored `hwnd` (`state`)
         Activate,       // the desktop activated `hwnd` (null: another program)
         Expose,         // the desktop wants `hwnd` repainted
@@ -58,6 +59,7 @@ struct Event {
     int key = 0;
     unsigned command = 0;
     Rect outer;
+    bool imposed = false;
     ShowState state = ShowState::Normal;
     std::uint32_t time = 0;  // milliseconds, the backend's clock
 };

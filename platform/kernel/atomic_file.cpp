@@ -192,6 +192,25 @@ ReadResult readForUpdate(const std::string& path, std::string& out, int& keep, I
     return keep >= 0 ? ReadResult::Ok : ReadResult::Failed;
 }
 
+// The new text into the temporary file `fd`, on the disk, with the mode of
+// the file it replaces (`keptFd`, -1 for none).
+bool writeTemporary(int fd, int keptFd, const std::string& text) {
+    mode_t mode = 0644;
+    struct stat st;
+    if (keptFd >= 0 && ::fstat(keptFd, &st) == 0) mode = st.st_mode & 07777;
+    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, text) &&
+           ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+}
+
+// Makes a rename in `dir` durable. The new file is in place already, so a
+// failure here does not make the write fail.
+void syncDirectory(const std::string& dir) {
+    int dirRaw = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirRaw < 0) return;
+    Fd dirFd(dirRaw);
+    ::fsync(dirFd.get());
+}
+
 }  // namespace
 
 ReadResult readWholeFile(const std::string& path, std::string& out) {
@@ -243,12 +262,7 @@ UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate
         std::optional<std::string> next = update(r, current);
         if (!next) return giveUp(UpdateResult::Unchanged);
 
-        mode_t mode = 0644;
-        struct stat st;
-        if (kept.get() >= 0 && ::fstat(kept.get(), &st) == 0) mode = st.st_mode & 07777;
-        bool ok = ::ftruncate(fd.get(), 0) == 0 && ::lseek(fd.get(), 0, SEEK_SET) == 0 &&
-                  writeAll(fd.get(), *next) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-        if (!ok) return giveUp(UpdateResult::Failed);
+        if (!writeTemporary(fd.get(), kept.get(), *next)) return giveUp(UpdateResult::Failed);
 
         std::optional<Identity> now = identityAt(path);
         if (!now) return giveUp(UpdateResult::Failed);
@@ -259,13 +273,7 @@ UpdateResult updateFileAtomically(const std::string& requested, const FileUpdate
             ::unlink(tmp.c_str());
             return UpdateResult::Failed;
         }
-        // Make the rename itself durable. The new file is in place already,
-        // so a failure here does not make the write fail.
-        int dirRaw = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirRaw >= 0) {
-            Fd dirFd(dirRaw);
-            ::fsync(dirFd.get());
-        }
+        syncDirectory(dir);
         return UpdateResult::Replaced;
     }
     // Replaced again and again while we wrote: leave it to the other writer.

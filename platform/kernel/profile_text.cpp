@@ -170,14 +170,11 @@ bool isWritable(std::string_view section, std::string_view key, std::optional<st
     return true;
 }
 
-std::string withValue(std::string_view text, std::string_view section, std::string_view key,
-                      std::optional<std::string_view> value) {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
+namespace {
 
-    bool inSection = false;
-    bool sectionSeen = false;      // the first section of that name has started
-    bool inFirstSection = false;
+// Where the key and the section are in a file's text.
+struct KeyPlaces {
+    bool sectionSeen = false;  // the first section of that name has started
     // Where a new key goes: after the last line of the first matching
     // section that is neither blank nor a comment.
     std::size_t insertAt = 0;
@@ -187,56 +184,72 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
     std::optional<Classified> firstKey;
     std::vector<std::pair<std::size_t, std::size_t>> keyLines;
     bool lastLineBlank = true;
+};
 
+// With `stopAtKey`, the lines after the first matching key are not read.
+KeyPlaces findKey(std::string_view text, std::string_view section, std::string_view key, bool stopAtKey) {
+    KeyPlaces k;
+    bool inSection = false;
+    bool inFirstSection = false;
     forEachLine(text, [&](const Line& line) {
         Classified c = classify(line);
-        lastLineBlank = c.kind == Kind::Blank;
+        k.lastLineBlank = c.kind == Kind::Blank;
         if (c.kind == Kind::Section) {
             inSection = sameName(c.name, section);
-            inFirstSection = inSection && !sectionSeen;
-            if (inSection) sectionSeen = true;
+            inFirstSection = inSection && !k.sectionSeen;
+            if (inSection) k.sectionSeen = true;
         }
         if (inFirstSection && c.kind != Kind::Blank && c.kind != Kind::Comment) {
-            insertAt = line.end;
-            insertLineHasBreak = line.hasBreak;
-            insertLineBreak = line.lineBreak;
+            k.insertAt = line.end;
+            k.insertLineHasBreak = line.hasBreak;
+            k.insertLineBreak = line.lineBreak;
         }
         if (inSection && c.kind == Kind::Key && sameName(c.name, key)) {
-            if (!firstKey) firstKey = c;
-            keyLines.emplace_back(line.begin, line.end);
+            if (!k.firstKey) k.firstKey = c;
+            k.keyLines.emplace_back(line.begin, line.end);
         }
-        // A new value goes where the key is first found: the rest of the
-        // file (other programs' sections, however big) need not be read.
-        return !(value && firstKey);
+        return !(stopAtKey && k.firstKey);
     });
+    return k;
+}
 
-    if (!value) return without(text, keyLines);
+}  // namespace
+
+std::string withValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::optional<std::string_view> value) {
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    // A new value goes where the key is first found: the rest of the file
+    // (other programs' sections, however big) need not be read.
+    const KeyPlaces k = findKey(text, section, key, value.has_value());
+
+    if (!value) return without(text, k.keyLines);
 
     std::string out;
     out.reserve(text.size() + section.size() + key.size() + value->size() + 8);
-    if (firstKey) {
-        out.append(text.substr(0, firstKey->valueBegin));
+    if (k.firstKey) {
+        out.append(text.substr(0, k.firstKey->valueBegin));
         out.append(*value);
-        out.append(text.substr(firstKey->valueEnd));
+        out.append(text.substr(k.firstKey->valueEnd));
         return out;
     }
 
     std::string_view eol = fileLineBreak(text);
-    if (sectionSeen) {
-        out.append(text.substr(0, insertAt));
-        if (!insertLineHasBreak) out.append(eol);
+    if (k.sectionSeen) {
+        out.append(text.substr(0, k.insertAt));
+        if (!k.insertLineHasBreak) out.append(eol);
         out.append(key);
         out.push_back('=');
         out.append(*value);
-        if (insertLineHasBreak) out.append(insertLineBreak.empty() ? eol : insertLineBreak);
-        out.append(text.substr(insertAt));
+        if (k.insertLineHasBreak) out.append(k.insertLineBreak.empty() ? eol : k.insertLineBreak);
+        out.append(text.substr(k.insertAt));
         return out;
     }
 
     out.append(text);
     if (!text.empty()) {
         if (text.back() != '\n') out.append(eol);
-        if (!lastLineBlank) out.append(eol);
+        if (!k.lastLineBlank) out.append(eol);
     }
     out.push_back('[');
     out.append(section);

@@ -28,7 +28,7 @@ QtDesktop::QtDesktop()
       compositor_(x11_,
                   [this] {
                       // Each window's see-through changes with it.
-                      for (auto& [hwnd, s] : windows_) s.dirty = true;
+                      for (auto& [hwnd, s] : windows_) s.markDirty();
                   }),
       startNs_(clock::steadyNs()) {
     pointer_ = std::make_unique<PointerWatch>(
@@ -44,12 +44,12 @@ QtDesktop::QtDesktop()
     withheld_ = std::make_unique<WithheldEvents>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
         // Only a window on its way onto the screen waits for these.
-        if (HWND hwnd = windowOf(window)) {
-            Shown& s = windows_[hwnd];
-            if (!s.map.deadline() && !s.wm.awaitsRemap()) return;
-            s.dirty = true;
-            s.wm.lookAgain();
-        }
+        auto it = windows_.find(windowOf(window));
+        if (it == windows_.end()) return;
+        ShownWindow& s = it->second;
+        if (!s.map().deadline() && !s.wm().awaitsRemap()) return;
+        s.markDirty();
+        s.wm().lookAgain();
     });
 }
 
@@ -104,7 +104,13 @@ void QtDesktop::startCompositorPointer(HWND hwnd) {
     dialogNote_ = CompositorPointer::extensionNote(knows);
     std::string text = CompositorPointer::extensionNotice(knows);
     if (!CompositorPointer::firstNotice(text)) return;
-    notice_ = showNotice("Ravireda on GNOME", text);
+    // Where the shell can start the extension now, the box offers to ask it to.
+    if (knows == CompositorPointer::ShellKnows::Disabled)
+        notice_ = showNotice("Ravireda on GNOME",
+                             text + "\n\nOr press \"Enable it now\" and Ravireda asks GNOME Shell to enable it.",
+                             "Enable it now", [] { CompositorPointer::enableExtension(); });
+    else
+        notice_ = showNotice("Ravireda on GNOME", text);
     placeBeside(*notice_, user::view(hwnd).outer);
 }
 
@@ -129,12 +135,12 @@ void QtDesktop::windowCreated(HWND hwnd) {
     if (!compositorAsked_) startCompositorPointer(hwnd);
     startReached(StartStep::WindowMade);
     WindowView view = user::view(hwnd);
-    Shown& s = windows_[hwnd];
-    s.native = std::make_unique<NativeWindow>(hwnd, *this);
-    if (compositor_.present() && compositor_.translucentVisual()) s.native->requestTranslucent();
-    s.native->setFlags(windowFlagsFor(view));
-    s.native->setTitle(QString::fromLatin1(view.title.c_str()));
-    s.dirty = true;
+    windows_.erase(hwnd);
+    ShownWindow& s = windows_.try_emplace(hwnd, hwnd, *this).first->second;
+    if (compositor_.present() && compositor_.translucentVisual()) s.native().requestTranslucent();
+    s.native().setFlags(windowFlagsFor(view));
+    s.native().setTitle(QString::fromLatin1(view.title.c_str()));
+    s.markDirty();
 }
 
 void QtDesktop::windowDestroyed(HWND hwnd) {
@@ -142,7 +148,7 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (it == windows_.end()) return;
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
-    if (it->second.native->handle()) keepAbove_.forget(it->second.native->xid());
+    if (it->second.native().handle()) keepAbove_.forget(it->second.native().xid());
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
@@ -151,22 +157,19 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
 void QtDesktop::windowDirty(HWND hwnd) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    it->second.dirty = true;
-    // Showing, a change of state and a new size clear the surface; a change
-    // of the model is rare enough to look at the whole outline after each.
-    it->second.shape.surfaceCleared();
+    it->second.modelChanged();
 }
 
 void QtDesktop::surfaceDamaged(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    it->second.damage.add(rect);
+    it->second.damaged(rect);
 }
 
 void QtDesktop::seeThroughPainted(HWND hwnd, const Rect& rect) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    it->second.seeThrough.add(rect);
+    it->second.seeThroughPainted(rect);
 }
 
 void QtDesktop::checkWindowManager() {
@@ -205,7 +208,7 @@ void QtDesktop::nativeKey(HWND hwnd, int virtualKey, bool down) {
 
 void QtDesktop::nativeGeometryChanged(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    if (it != windows_.end()) it->second.wm.lookAgain();
+    if (it != windows_.end()) it->second.wm().lookAgain();
 }
 
 void QtDesktop::nativeStateChanged(HWND hwnd, Qt::WindowStates) { nativeGeometryChanged(hwnd); }
@@ -215,7 +218,7 @@ void QtDesktop::focusChanged() {
     QWindow* focus = QGuiApplication::focusWindow();
     HWND h = nullptr;
     for (const auto& [hwnd, s] : windows_)
-        if (s.native.get() == focus) h = hwnd;
+        if (&s.native() == focus) h = hwnd;
     if (h == user::activeWindow()) return;
     Event e;
     e.type = Event::Type::Activate;
@@ -263,13 +266,13 @@ bool QtDesktop::managerMovesRefusedDrags() const {
 
 HWND QtDesktop::windowOf(xcb_window_t window) const {
     for (const auto& [hwnd, s] : windows_)
-        if (s.native->handle() && static_cast<xcb_window_t>(s.native->winId()) == window) return hwnd;
+        if (s.native().handle() && static_cast<xcb_window_t>(s.native().winId()) == window) return hwnd;
     return nullptr;
 }
 
 NativeWindow* QtDesktop::nativeOf(HWND hwnd) const {
     auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.native.get();
+    return it == windows_.end() ? nullptr : &it->second.native();
 }
 
 }  // namespace plat::qt

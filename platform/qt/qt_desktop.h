@@ -5,8 +5,9 @@
 // Its members live in qt_desktop.cpp (the face, windows made and gone, what
 // the native windows report, the pointer), qt_desktop_apply.cpp (the model
 // applied to the native windows), qt_desktop_wait.cpp (the wait of the idle
-// loop) and qt_desktop_modal.cpp (the modal UI); each window's terms with
-// the window manager are a WmReconciliation.
+// loop) and qt_desktop_modal.cpp (the modal UI). Each window it shows is a
+// ShownWindow (shown/shown_window.h), which owns its native window, shape,
+// damage, map sequence and terms with the window manager.
 #pragma once
 
 #include <QTimer>
@@ -22,19 +23,18 @@
 
 #include "backend/backend.h"
 #include "clock/deadline.h"
-#include "geometry/damage_rects.h"
 #include "qt/modal/click_catcher.h"
 #include "qt/modal/qt_dialog_box.h"
+#include "qt/paced_wait.h"
 #include "qt/pointer/pointer_watch.h"
 #include "qt/pointer/toolkit_buttons.h"
+#include "qt/shown/shown_window.h"
 #include "qt/wayland/compositor_pointer.h"
 #include "qt/window/native_window.h"
-#include "qt/window/window_shape.h"
 #include "qt/wm/compositor_watch.h"
 #include "qt/wm/frame_extents.h"
 #include "qt/wm/keep_above.h"
 #include "qt/wm/manager_watch.h"
-#include "qt/wm/map_sequence.h"
 #include "qt/wm/monitor_watch.h"
 #include "qt/wm/withheld_events.h"
 #include "qt/wm/wm_reconciliation.h"
@@ -78,21 +78,6 @@ public:
     void dialogClosed(HWND hwnd) override;
 
 private:
-    // What the desktop shows of one window, and its terms with the window manager.
-    struct Shown {
-        std::unique_ptr<NativeWindow> native;
-        WindowShape shape;
-        bool dirty = true;  // USER's model changed since the last apply
-        DamageRects damage; // client device pixels to present
-        DamageRects seeThrough;  // among them, where see-through pixels were painted
-        std::vector<Rect> parts; // the painted parts of a piece, kept for their room
-        const CursorImage* cursor = nullptr;
-        bool cursorSet = false;
-        MapSequence map;
-        WmReconciliation wm;
-        std::optional<std::uint32_t> reframeHeldSince;  // a new frame waits for a button's release
-    };
-
     // NativeWindow::Listener
     void nativeClose(HWND hwnd) override;
     void nativeKey(HWND hwnd, int virtualKey, bool down) override;
@@ -113,12 +98,8 @@ private:
     // since the last call, so a window hidden and shown again within one
     // paint never leaves the screen.
     void sync();
-    void apply(HWND hwnd, Shown& s);
-    // Puts the changed pixels on the screen; nothing else changed.
-    void present(Shown& s);
-    WindowShape::Kind shapeKind(NativeWindow& w);
-    // Whether a change of frame waits, while a button is held (see apply).
-    bool holdReframe(Shown& s);
+    // What a shown window needs of the desktop to be brought up to date.
+    ShownWindow::Terms terms();
     // Lets each window's reconciliation look at what the window manager did, when due.
     void checkGeometries();
     // Runs Qt's events; with `wait`, blocks until one comes or `timeoutMs` passed.
@@ -148,6 +129,7 @@ private:
     MonitorWatch monitors_;
     CompositorWatch compositor_;
     std::unique_ptr<PointerWatch> pointer_;
+    PacedWait pacedWait_{xcb_get_file_descriptor(x11_.connection())};
     std::unique_ptr<CompositorPointer> compositorPointer_;
     bool compositorAsked_ = false;
     std::unique_ptr<QWidget> notice_;
@@ -160,7 +142,7 @@ private:
     std::unique_ptr<ClosingCatcher> closingCatcher_;  // the last menu's, until its press is released
     std::unique_ptr<WithheldEvents> withheld_;
     KeepAbove keepAbove_{x11_, [this] { return !modal_; }};
-    std::map<HWND, Shown> windows_;
+    std::map<HWND, ShownWindow> windows_;
     std::deque<Event> events_;
     QTimer wakeTimer_;
     std::optional<std::uint32_t> wakeAt_;

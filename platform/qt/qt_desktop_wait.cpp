@@ -41,9 +41,9 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
     if (wakeAt_) clock::shortenWait(timeout, t, *wakeAt_);
     if (closingCatcher_->pending()) clock::shortenWait(timeout, t, t + ClosingCatcher::kLookMs);
     for (const auto& [hwnd, s] : windows_) {
-        s.wm.shortenWait(timeout, t);
-        if (auto at = s.map.deadline()) clock::shortenWait(timeout, t, *at);
-        if (s.reframeHeldSince) clock::shortenWait(timeout, t, t + kReleaseLookMs);
+        s.wm().shortenWait(timeout, t);
+        if (auto at = s.map().deadline()) clock::shortenWait(timeout, t, *at);
+        if (s.reframeHeld()) clock::shortenWait(timeout, t, t + kReleaseLookMs);
     }
     return timeout;
 }
@@ -51,6 +51,20 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
 void QtDesktop::pump(bool wait, int timeoutMs) {
     std::uint64_t t = clock::steadyNs();
     if (wait) {
+        // While the server's clock paces the frames, the program waits for
+        // the next one itself, and Qt's loop runs when it has something
+        // (paced_wait.h).
+        if (int clock = pointer_->frameClock(); clock >= 0) {
+            x11_.flush();  // what Qt asked of the server meanwhile, as its loop would before it waits
+            PacedWait::Result r = pacedWait_.wait(clock, timeoutMs);
+            if (r != PacedWait::Result::Toolkit) {
+                if (r == PacedWait::Result::Clock) pointer_->frameClockRang();
+                pumpedNs_ = clock::steadyNs();
+                pointer_->deliver();
+                return;
+            }
+        }
+        pacedWait_.toolkitRan();
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer_.stop();

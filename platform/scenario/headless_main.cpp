@@ -38,6 +38,24 @@ void complain(const std::string& where, int line, const std::string& message) {
     std::fflush(stderr);
 }
 
+// SCENARIO [--out DIR] (or --out=DIR); false for anything else.
+bool readArguments(int argc, char** argv, std::string& scenarioPath, std::string& outDir) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out") {
+            if (++i >= argc) return false;
+            outDir = argv[i];
+        } else if (a.rfind("--out=", 0) == 0) {
+            outDir = a.substr(6);
+        } else if (scenarioPath.empty() && !a.empty() && a[0] != '-') {
+            scenarioPath = a;
+        } else {
+            return false;
+        }
+    }
+    return !scenarioPath.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,20 +63,7 @@ int main(int argc, char** argv) {
 
     std::string scenarioPath;
     std::string outDir;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--out") {
-            if (++i >= argc) return usage();
-            outDir = argv[i];
-        } else if (a.rfind("--out=", 0) == 0) {
-            outDir = a.substr(6);
-        } else if (scenarioPath.empty() && !a.empty() && a[0] != '-') {
-            scenarioPath = a;
-        } else {
-            return usage();
-        }
-    }
-    if (scenarioPath.empty()) return usage();
+    if (!readArguments(argc, argv, scenarioPath, outDir)) return usage();
 
     // Never blocks on a FIFO; a directory or a device is no scenario.
     std::string text;

@@ -98,14 +98,14 @@ void exposeBeneath(const Rect& screenArea, HWND except) {
     }
 }
 
-bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize) {
+bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize, bool keepNormal) {
     Window* w = userState().windows.find(hwnd);
     if (!w) return false;
     Rect oldOuter = w->outer;
     Rect oldClient = w->client;
     w->outer = outer;
     w->client = clientFromOuter(*w, outer);
-    if (w->state == ShowState::Normal) w->normal = outer;
+    if (w->state == ShowState::Normal && !keepNormal) w->normal = outer;
     bool sized = w->client.size() != oldClient.size();
     bool moved = w->client.topLeft() != oldClient.topLeft();
     if (sized) {

@@ -178,6 +178,12 @@ void configure(const Event& e) {
         setOuter(e.hwnd, e.outer, SIZE_MAXIMIZED);
         return;
     }
+    if (e.imposed) {
+        // Laid out by the window manager: the window lives in it as it is,
+        // and its normal rectangle stays the one the user chose.
+        setOuter(e.hwnd, e.outer, SIZE_RESTORED, false, true);
+        return;
+    }
     // The user sized the window: keep it within the program's limits.
     MINMAXINFO mmi = queryMinMax(*w);
     Rect r = e.outer;

@@ -119,8 +119,10 @@ Rect iconRect(Window& w);
 // Gives the window a new outer rectangle (its client follows from the
 // style and state), resizes the surface, invalidates, tells the backend and
 // sends WM_MOVE and WM_SIZE for what changed (WM_SIZE always with
-// `alwaysSize`). Returns false if the window died on the way.
-bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize = false);
+// `alwaysSize`). A normal window's normal rectangle follows, unless
+// `keepNormal` (a layout the window manager imposed). Returns false if the
+// window died on the way.
+bool setOuter(HWND hwnd, const Rect& outer, UINT sizeKind, bool alwaysSize = false, bool keepNormal = false);
 // Marks for repainting the part of `screenArea` that our other visible
 // windows show (what a hidden, moved or destroyed window uncovered).
 void exposeBeneath(const Rect& screenArea, HWND except);

@@ -25,6 +25,34 @@ bool isDefault(int v) { return v == 0x8000 || v == -0x8000 || v == static_cast<i
 
 bool isOverlapped(DWORD style) { return (style & (WS_POPUP | WS_CHILD)) == 0; }
 
+// WM_NCCREATE and WM_CREATE with the window's CREATESTRUCT; false when the
+// window refused (and is destroyed) or was destroyed meanwhile.
+bool sendCreate(HWND hwnd, DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, Point pos,
+                Size size, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hInstance = hInstance;
+    cs.hMenu = hMenu;
+    cs.cx = size.width;
+    cs.cy = size.height;
+    cs.x = pos.x;
+    cs.y = pos.y;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpWindowName;
+    cs.lpszClass = lpClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!deliver(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    if (!userState().windows.find(hwnd)) return false;
+    if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    return userState().windows.find(hwnd) != nullptr;
+}
+
 }  // namespace
 
 BOOL RegisterClass(const WNDCLASS* wc) {
@@ -88,32 +116,12 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
 
     backend().windowCreated(w.hwnd);
     touch();
-
-    CREATESTRUCT cs{};
-    cs.lpCreateParams = lpParam;
-    cs.hInstance = hInstance;
-    cs.hMenu = hMenu;
-    cs.cx = size.width;
-    cs.cy = size.height;
-    cs.x = pos.x;
-    cs.y = pos.y;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpWindowName;
-    cs.lpszClass = lpClassName;
-    cs.dwExStyle = dwExStyle;
-    if (!deliver(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        DestroyWindow(hwnd);
+    if (!sendCreate(hwnd, dwExStyle, lpClassName, lpWindowName, dwStyle, pos, size, hMenu, hInstance, lpParam))
         return nullptr;
-    }
-    if (!userState().windows.find(hwnd)) return nullptr;
-    if (deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!userState().windows.find(hwnd)) return nullptr;
     if (wantVisible) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
+
 
 BOOL DestroyWindow(HWND hWnd) {
     UserState& c = userState();
@@ -218,7 +226,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         UINT kind = w->state == ShowState::Minimized ? SIZE_MINIMIZED
                     : w->state == ShowState::Maximized ? SIZE_MAXIMIZED
                                                         : SIZE_RESTORED;
-        if (!setOuter(hWnd, target, kind, frameChanged)) return FALSE;
+        // Neither moved nor sized, the window keeps its normal rectangle
+        // (a frame change of one the desktop lays out for now).
+        bool keepNormal = (uFlags & SWP_NOMOVE) && (uFlags & SWP_NOSIZE);
+        if (!setOuter(hWnd, target, kind, frameChanged, keepNormal)) return FALSE;
     }
     if (uFlags & SWP_SHOWWINDOW) setVisible(hWnd, true, !(uFlags & SWP_NOACTIVATE));
     else if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW) && IsWindowVisible(hWnd) &&
@@ -230,6 +241,22 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 void GetWindowRect(HWND hWnd, LPRECT lpRect) {
     Window* w = userState().windows.find(hWnd);
     if (w && lpRect) *lpRect = w->outer.toRECT();
+}
+
+BOOL GetWindowPlacement(HWND hWnd, LPWINDOWPLACEMENT lpwndpl) {
+    Window* w = userState().windows.find(hWnd);
+    if (!w || !lpwndpl) return FALSE;
+    lpwndpl->flags = w->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+    lpwndpl->showCmd = w->state == ShowState::Minimized   ? SW_SHOWMINIMIZED
+                       : w->state == ShowState::Maximized ? SW_SHOWMAXIMIZED
+                                                          : SW_SHOWNORMAL;
+    // Where the icon and the maximized window stand, (-1, -1) while not so.
+    Point icon = w->state == ShowState::Minimized ? w->outer.topLeft() : Point{-1, -1};
+    Point max = w->state == ShowState::Maximized ? w->outer.topLeft() : Point{-1, -1};
+    lpwndpl->ptMinPosition = POINT{icon.x, icon.y};
+    lpwndpl->ptMaxPosition = POINT{max.x, max.y};
+    lpwndpl->rcNormalPosition = w->normal.toRECT();
+    return TRUE;
 }
 
 void GetClientRect(HWND hWnd, LPRECT lpRect) {

@@ -112,6 +112,30 @@ void emitNumber(Output& out, const Spec& spec, char type, int arg) {
     emitField(out, spec, negative ? "-" : "", prefix, body, leadingZeros, true);
 }
 
+// The flags, width, precision and size of a field after its '%'; `p` is
+// left at the type letter.
+Spec readSpec(const char*& p) {
+    Spec spec;
+    for (;; ++p) {
+        if (*p == '-') spec.left = true;
+        else if (*p == '0') spec.zero = true;
+        else if (*p == '#') spec.prefix = true;
+        else break;
+    }
+    spec.width = readNumber(p);
+    if (*p == '.') {
+        ++p;
+        spec.precision = readNumber(p);
+    }
+    if (*p == 'l') {
+        spec.isLong = true;
+        ++p;
+    } else if (*p == 'h') {
+        ++p;
+    }
+    return spec;
+}
+
 }  // namespace
 
 int wvsprintf(LPSTR lpOut, LPCSTR lpFmt, std::va_list arglist) {
@@ -130,24 +154,7 @@ int wvsprintf(LPSTR lpOut, LPCSTR lpFmt, std::va_list arglist) {
             ++p;
             continue;
         }
-        Spec spec;
-        for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '#') spec.prefix = true;
-            else break;
-        }
-        spec.width = readNumber(p);
-        if (*p == '.') {
-            ++p;
-            spec.precision = readNumber(p);
-        }
-        if (*p == 'l') {
-            spec.isLong = true;
-            ++p;
-        } else if (*p == 'h') {
-            ++p;
-        }
+        const Spec spec = readSpec(p);
         const char type = *p;
         if (type == '\0') break;
         ++p;

@@ -87,8 +87,9 @@ xh::XRect DesktopTest::outerArea(xcb_window_t w) {
         // No frame window of the manager's (or one of the window's own size,
         // whose extents metacity leaves after it took the frame away); a
         // frame the manager draws as the window's X border (bspwm) counts
-        // where the window's shape shows it.
-        int b = x_->borderShown(w) ? x_->borderWidth(w) : 0;
+        // where the window's shape shows it, and the X border of a frame
+        // window of the window's own size (evilwm's) counts.
+        int b = top != w ? x_->borderWidth(top) : x_->borderShown(w) ? x_->borderWidth(w) : 0;
         return {c.x - b, c.y - b, c.width + 2 * b, c.height + 2 * b};
     }
     if (auto e = x_->frameExtents(w))

@@ -15,6 +15,7 @@
 
 #include "desktop_fixture.h"
 #include "xharness/late_replay.h"
+#include "xharness/request_watch.h"
 #include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
@@ -121,6 +122,39 @@ protected:
     bool eyesPainted(xcb_window_t w) {
         xh::Pixels px = grabClient(w);
         return px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0;
+    }
+
+    // The eyes are drawn for the client area the window has: together they
+    // span most of its width and height (drawn for another size, they sit
+    // small in a corner or are cut off).
+    bool paintedForItsSize(xcb_window_t w) {
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::Pixels px = grabClient(w);
+                if (px.width < 8 || px.height < 8) return false;
+                int left = px.width, right = -1, top = px.height, bottom = -1;
+                for (int y = 0; y < px.height; ++y)
+                    for (int x = 0; x < px.width; ++x)
+                        if ((px.at(x, y) & 0xFFFFFF) == xh::kEyeball) {
+                            left = std::min(left, x), right = std::max(right, x);
+                            top = std::min(top, y), bottom = std::max(bottom, y);
+                        }
+                return right - left >= px.width * 3 / 4 && bottom - top >= px.height * 3 / 4;
+            },
+            kWait);
+    }
+
+    // The program asks nothing of the window's geometry for `period` while
+    // nothing changes (no ConfigureWindow request of its own).
+    bool asksNoGeometry(xcb_window_t w, std::chrono::milliseconds period, int& asked) {
+        xh::RequestWatch configures(session().display(), w, XCB_CONFIGURE_WINDOW);
+        if (!configures.error().empty()) {
+            ADD_FAILURE() << configures.error();
+            return false;
+        }
+        xh::XProbe::waitFor([&] { return configures.count() > 0; }, period);
+        asked = configures.count();
+        return asked == 0;
     }
 
     // Checks that the eyes show within kShowWithin of `since` (once `onScreen`
@@ -333,6 +367,10 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     xcb_window_t w = waitForEyes(first);
     ASSERT_NE(w, 0u) << first.output();
     check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
+    check("painted for the size it has", paintedForItsSize(w), describe(w));
+    int asked = 0;
+    check("asks for no geometry for 5 s while nothing changes", asksNoGeometry(w, 5s, asked),
+          std::to_string(asked) + " ConfigureWindow requests");
 
     if (!wm().desktopPressGrabsServer) winkOnTheDesktop(w);
 
@@ -376,6 +414,14 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     if (!wm().none() && wm().maximizes) maximize(w, dragged);
     if (!wm().none() && wm().iconifies) minimize(w, dragged);
     check("the menu's Exit ends the program with code 0", exitFromMenu(first, w), first.output());
+    {
+        // What the user chose, not what a manager laid the window out in.
+        auto s = settings();
+        check("after Exit WIDTH, HEIGHT and TYPE are the user's",
+              s["WIDTH"] == std::to_string(kSaved.width) && s["HEIGHT"] == std::to_string(kSaved.height) &&
+                  s["TYPE"] == "0",
+              "WIDTH=" + s["WIDTH"] + " HEIGHT=" + s["HEIGHT"] + " TYPE=" + s["TYPE"]);
+    }
 
     // ---- Started again: where it was left, over and over.
     auto& second = startRavireda();

@@ -4,6 +4,7 @@
 // the X server goes away in the middle of a drag.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -74,14 +75,23 @@ TEST_F(SettingsWritersTest, ABigFileHoldsTheLastPlaceWhenTheDisplayIsLostDuringA
 }
 
 // Holds the lock of the settings file's temporary file, as another program
-// does while it saves, with that program's save written there.
+// does while it saves, with that program's save written there. It follows
+// the protocol: a temporary file that the program renamed while this one
+// waited for its lock is no longer the temporary file; it starts again.
 class OtherSave {
 public:
     OtherSave(const xh::UserDirs& dirs, const std::string& save)
         : tmp_(dirs.config + "/.ravireda.ini.tmp"), file_(dirs.settingsFile()) {
-        fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0 &&
-                ::write(fd_, save.data(), save.size()) == static_cast<ssize_t>(save.size());
+        for (int attempt = 0; attempt < 100 && !held_; ++attempt) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            struct stat mine, named;
+            if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &mine) != 0 ||
+                ::lstat(tmp_.c_str(), &named) != 0 || mine.st_ino != named.st_ino)
+                continue;
+            held_ = ::ftruncate(fd_, 0) == 0 &&
+                    ::write(fd_, save.data(), save.size()) == static_cast<ssize_t>(save.size());
+        }
     }
     ~OtherSave() {
         if (fd_ >= 0) ::close(fd_);
@@ -113,6 +123,7 @@ TEST_F(SettingsWritersTest, TheWindowFollowsADragWhileAnotherProgramHoldsTheLock
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
+    settingsAfterTheStart();  // the start's own writes are in, before the other program saves
 
     OtherSave other(dirs(), xh::readFile(dirs().settingsFile()) + "[OTHER]\nCounter=1\n");
     ASSERT_TRUE(other.held());
@@ -148,6 +159,7 @@ TEST_F(SettingsWritersTest, SigtermWhileAnotherProgramHoldsTheLockKeepsItsSave) 
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
+    settingsAfterTheStart();  // the start's own writes are in, before the other program saves
     const std::string theirs = "[WINK]\nXPOS=150\nYPOS=120\nWIDTH=240\nHEIGHT=180\nTYPE=2\n[OTHER]\nCounter=2\n";
     OtherSave other(dirs(), theirs);
     ASSERT_TRUE(other.held());

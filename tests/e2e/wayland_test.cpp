@@ -8,7 +8,8 @@
 // an unloaded script, a borrowed identity, a replaced binary), sends
 // nothing while KDE's screen is locked, no faster than the screen
 // refreshes, and leaves the shell asleep while the pointer is still; and a
-// running program picks up the extension once the user enables it. Each
+// running program picks up the extension once the user enables it, or
+// once the user agrees in its box that it enables it. Each
 // test runs a headless
 // compositor of its own; where one cannot run, the test is skipped and
 // says why.
@@ -152,6 +153,9 @@ protected:
             if (r.width < xh::WaylandSession::kWidth || r.height < xh::WaylandSession::kHeight) out.push_back(r);
         return out;
     }
+
+    // The box that tells of the extension (its window and place), once it shows.
+    std::optional<std::pair<xcb_window_t, xh::XRect>> noticeBox();
 
     // Moves the pointer to `at` over one of the X windows and waits until
     // XWayland has it there too (it learns of it from the compositor only
@@ -458,8 +462,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WaylandGapTest,
 
 // ---- GNOME -------------------------------------------------------------------------
 
-TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
-    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
+// At scale 2 too (the virtual monitor's pixels twice the desktop's).
+class GnomeShellScaleTest : public WaylandDesktopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GnomeShellScaleTest, PupilsFollowAndTheLeftEyeWinksOverTheNativeWindow) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION}, GetParam());
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
@@ -476,6 +483,9 @@ TEST_F(WaylandDesktopTest, GnomeShellPupilsFollowAndTheLeftEyeWinksOverTheNative
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(x().grabWindow(w)); }, 20s))
         << "the left eye did not open again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, GnomeShellScaleTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 TEST_F(WaylandDesktopTest, GnomeShellExtensionServesOnlyTheProgramAndOnlyWhileItRuns) {
     START_DESKTOP(xh::Compositor::GnomeShell, {RAVI_SHELL_TEST_EXTENSION});
@@ -781,17 +791,25 @@ TEST_F(WaylandDesktopTest, GnomeShellSleepsWhileThePointerIsStill) {
 // The extension installed before the shell started, but not enabled: the
 // user is told to enable it with no need to restart, the box keeps off the
 // eyes, and once the user enables it the running program follows.
+// The box that tells of the extension, once it shows.
+std::optional<std::pair<xcb_window_t, xh::XRect>> WaylandDesktopTest::noticeBox() {
+    std::optional<std::pair<xcb_window_t, xh::XRect>> box;
+    xh::XProbe::waitFor([&] {
+        for (xcb_window_t n : x().windowsNamed("Ravireda on GNOME"))
+            if (auto g = x().geometry(n); g && x().viewable(n)) box = std::make_pair(n, *g);
+        return box.has_value();
+    });
+    return box;
+}
+
 TEST_F(WaylandDesktopTest, GnomeShellEnabledWhileTheProgramRunsIsPickedUp) {
     START_DESKTOP(xh::Compositor::GnomeShell, {}, 1, {RAVI_SHELL_TEST_EXTENSION});
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     std::optional<xh::XRect> box;
-    EXPECT_TRUE(xh::XProbe::waitFor([&] {
-        for (xcb_window_t n : x().windowsNamed("Ravireda on GNOME"))
-            if (x().viewable(n)) box = x().geometry(n);
-        return box.has_value();
-    })) << "no box told of the extension";
+    if (auto shown = noticeBox()) box = shown->second;
+    EXPECT_TRUE(box) << "no box told of the extension";
     xh::XRect eyes = x().geometry(w).value_or(xh::XRect{});
     if (box) {
         bool apart = box->x >= eyes.right() || box->right() <= eyes.x || box->y >= eyes.bottom() ||
@@ -807,4 +825,33 @@ TEST_F(WaylandDesktopTest, GnomeShellEnabledWhileTheProgramRunsIsPickedUp) {
     ASSERT_TRUE(enabled.ok) << enabled.error;
     EXPECT_TRUE(followsTo(w, kPlaces[1].at)) << "the running program did not pick the extension up";
     EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the running program did not pick the extension up";
+}
+
+// The box offers to enable the extension; the program asks the shell only
+// once the user agreed.
+TEST_F(WaylandDesktopTest, GnomeShellTheBoxEnablesTheExtensionWhenTheUserAgrees) {
+    START_DESKTOP(xh::Compositor::GnomeShell, {}, 1, {RAVI_SHELL_TEST_EXTENSION});
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    auto box = noticeBox();
+    ASSERT_TRUE(box) << "no box told of the extension";
+    auto enabled = [&] {
+        xh::BusReply info = session().bus().call("org.gnome.Shell", "/org/gnome/Shell",
+                                                 "org.gnome.Shell.Extensions.GetExtensionInfo", "('pointer@ravireda',)");
+        return info.value.find("'state': <1.0>") != std::string::npos;
+    };
+    EXPECT_FALSE(enabled()) << "the program enabled the extension unasked";
+    // A click on the box gives it the keyboard; Return presses its default button.
+    const xh::XRect& r = box->second;
+    ASSERT_TRUE(xh::XProbe::waitFor([&] {
+        if (!pointOverX({r.x + r.width / 2, r.y + r.height / 2})) return false;
+        pointer().click(1);
+        return x().focus() == box->first;
+    }, 20s)) << "the box did not take the keyboard";
+    x().key(0xff0d);  // Return
+    EXPECT_TRUE(xh::XProbe::waitFor(enabled, 10s)) << "the extension was not enabled";
+    EXPECT_TRUE(followsTo(w, kPlaces[1].at)) << "the program did not pick the extension up";
+    EXPECT_TRUE(followsTo(w, kPlaces[3].at)) << "the program did not pick the extension up";
+    EXPECT_TRUE(x().windowsNamed("Ravireda on GNOME").empty() || !x().viewable(box->first)) << "the box stayed";
 }

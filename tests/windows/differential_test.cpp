@@ -114,20 +114,30 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
             60s))
             << "the eyes were not painted";
     } else {
+        // The pointer where the headless desktop starts it, so that both
+        // programs draw their first pupils at the same place: a tiny eye's
+        // pupil reaches over its rim, and each pupil drawn over the old one
+        // leaves the eyeball's colour where it was.
+        x().moveTo({0, 0});
         startProgram();
         auto w = waitForWindow();
         ASSERT_TRUE(w) << "no window of Ravireda showed up under Wine";
-        // Painted: the desktop shows only around the eyes.
+        // Painted: the desktop shows only around the eyes, and a frame
+        // (taller at the caption than at the border) around the client area
+        // once the window is framed: a frame not yet drawn shows the desktop
+        // and would be taken for part of the client area.
+        const bool framed = scene.settings.at("TYPE") == "0";
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
+                outer = x().geometry(*w);
                 client = clientArea(*w);
-                if (!client) return false;
+                if (!client || !outer) return false;
+                if (framed && client->y - outer->y <= client->x - outer->x) return false;
                 xh::Pixels px = x().grab(*client);
                 return xh::countColor(px, {0, 0, px.width, px.height}, wine::kDesktop) < px.width * px.height * 2 / 3;
             },
             60s))
             << "the eyes were not painted";
-        outer = x().geometry(*w);
     }
     ASSERT_TRUE(client && outer);
 
@@ -230,6 +240,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
                 }
             const std::string base = ::testing::TempDir() + "ravireda-differential-" + scene.name + "-" + std::to_string(i);
             marked.savePpm(base + "-wine-marked.ppm");
+            underWine.savePpm(base + "-wine.ppm");
             headless.savePpm(base + "-headless.ppm");
             std::printf("the differing pixels: %s-wine-marked.ppm (headless: %s-headless.ppm)\n", base.c_str(),
                         base.c_str());

@@ -273,7 +273,8 @@ std::optional<xh::XRect> WineDesktopTest::drag(xcb_window_t w, xh::XPoint from, 
         for (int quarter = 0; quarter < 6 && !follows; ++quarter) {
             at = {at.x + by.x / 4, at.y + by.y / 4};
             x_->moveTo(at, 2);
-            follows = xh::XProbe::waitFor([&] { return x_->geometry(w) != start; }, 1s);
+            // Wine on a loaded machine may take seconds to take the press.
+            follows = xh::XProbe::waitFor([&] { return x_->geometry(w) != start; }, 5s);
         }
         x_->release(1);
     }

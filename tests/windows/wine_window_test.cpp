@@ -374,6 +374,43 @@ TEST_P(WineWindowTest, TheLeftEyeIsOpenWhileTheButtonIsUp) {
     }
 }
 
+TEST_P(WineWindowTest, TheMenuOpensAgainAfterItWasClosedElsewhere) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(launch(window(150, 120, 220, 140, 2)));
+    struct Case {
+        const char* closedBy;
+        std::function<bool()> close;  // the menu open; false: it could not be closed
+    };
+    const Case cases[] = {
+        {"a click on the desktop",
+         [&] {
+             const xh::Pixels open = besidePointer(menuAt_);
+             x().moveTo(onDesk(kDeskWidth - 40, kDeskHeight - 40));
+             x().click(1);
+             return xh::XProbe::waitFor([&] { return besidePointer(menuAt_).data != open.data; });
+         }},
+        {"the About box",
+         [&] {
+             const xh::Pixels open = besidePointer(menuAt_);
+             x().key('a');
+             if (!xh::XProbe::waitFor([&] { return besidePointer(menuAt_).data != open.data; })) return false;
+             x().key(kKeyReturn);
+             return xh::XProbe::waitFor([&] {
+                 xh::Pixels px = client();
+                 return px.width > 0 && eyesOpen(px);
+             });
+         }},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            ASSERT_TRUE(openMenu()) << "round " << round + 1 << ": no menu before " << c.closedBy;
+            ASSERT_TRUE(c.close()) << "round " << round + 1 << ": the menu was not closed by " << c.closedBy;
+        }
+    ASSERT_TRUE(exitFromTheMenu()) << "no menu after the last close, or its Exit did not end the program";
+}
+
 TEST_P(WineWindowTest, AClickHoweverShortStartsNoDrag) {
     startDesktop();
     if (IsSkipped()) return;

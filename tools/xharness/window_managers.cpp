@@ -229,6 +229,24 @@ WindowManager enlightenment() {
     return wm;
 }
 
+// A manager that maximizes when asked but has no iconify of its own
+// (spectrwm, evilwm) or neither (dwm).
+WindowManager limited(std::string name, std::vector<std::vector<std::string>> commands, bool maximizes) {
+    WindowManager wm = make(std::move(name), std::move(commands));
+    wm.maximizes = maximizes;
+    wm.iconifies = false;
+    return wm;
+}
+
+// xmonad's default configuration: no EWMH (it names no check window), it
+// tiles every window but a fixed-size or transient one, and neither
+// maximizes nor iconifies when asked.
+WindowManager xmonad() {
+    WindowManager wm = limited("Xmonad", {{"xmonad"}}, false);
+    wm.announces = false;
+    return wm;
+}
+
 // twm: ICCCM only, no word of EWMH; it frames every window.
 WindowManager twm() {
     WindowManager wm = make("Twm", {{"twm"}}, false, false);
@@ -262,6 +280,13 @@ const std::vector<WindowManager>& windowManagers() {
         twm(),
         windowMaker(),
         enlightenment(),
+        xmonad(),
+        limited("Dwm", {{"dwm"}}, false),
+        make("Pekwm", {{"pekwm"}}),
+        make("Cwm", {{"cwm"}}),
+        // evilwm's default font is not among the X server's own: it refuses
+        // to start without one it finds, and is started with the server's.
+        limited("Evilwm", {{"evilwm", "-fn", "fixed"}}, true),
     };
     return all;
 }

@@ -366,6 +366,19 @@ typedef struct tagMINMAXINFO {
     POINT ptMaxTrackSize;
 } MINMAXINFO, *LPMINMAXINFO;
 
+// Where a window is shown and where it goes back to: rcNormalPosition is
+// the outer rectangle of its normal state, the one the user chose, whether
+// it is minimized, maximized or laid out by the desktop for now.
+#define WPF_RESTORETOMAXIMIZED 0x0002
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+
 typedef struct tagPAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -407,6 +420,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow);
 void UpdateWindow(HWND hWnd);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 void GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL GetWindowPlacement(HWND hWnd, LPWINDOWPLACEMENT lpwndpl);
 void GetClientRect(HWND hWnd, LPRECT lpRect);
 LONG GetWindowLong(HWND hWnd, int nIndex);
 LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,9 +99,15 @@ void takePointerForMenu() {
 
 void ringBell() { QApplication::beep(); }
 
-std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text) {
+std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text, const std::string& offer,
+                                    std::function<void()> accepted) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QString::fromStdString(caption),
                                              QString::fromStdString(text), QMessageBox::Ok);
+    if (!offer.empty()) {
+        QPushButton* yes = box->addButton(QString::fromStdString(offer), QMessageBox::AcceptRole);
+        box->setDefaultButton(yes);
+        QObject::connect(yes, &QPushButton::clicked, yes, std::move(accepted));
+    }
     box->setWindowModality(Qt::NonModal);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->show();

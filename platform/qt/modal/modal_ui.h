@@ -4,6 +4,7 @@
 
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,10 @@ void takePointerForMenu();
 void ringBell();
 
 // A box that tells the user something without holding the program up: it
-// stays until its OK is pressed or it is destroyed.
-std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text);
+// stays until its OK is pressed or it is destroyed. With an `offer`, a
+// second button of that label (the default one) calls `accepted` and
+// closes the box.
+std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text,
+                                    const std::string& offer = {}, std::function<void()> accepted = {});
 
 }  // namespace plat::qt

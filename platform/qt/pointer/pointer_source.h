@@ -50,6 +50,13 @@ public:
     virtual void suspend(bool suspended) = 0;
     // The refresh rate of the screen the program's window is on.
     virtual void setRefreshRate(double hz) = 0;
+
+    // While the server's own clock paces the frames: the descriptor that
+    // becomes readable when the next frame is due, so that the program's
+    // thread can wait on it without Qt's loop; -1 otherwise.
+    virtual int frameClock() const { return -1; }
+    // That wait found frameClock() readable: the next deliver() reads it.
+    virtual void frameClockRang() {}
 };
 
 // X button numbers 1 to 3; false for the wheel and extra buttons.

@@ -54,6 +54,9 @@ public:
     void pollIfDue(std::uint32_t now) { source_->pollIfDue(now, *this); }
     // The refresh rate of the screen the program's window is on.
     void setRefreshRate(double hz) { source_->setRefreshRate(hz); }
+    // See PointerSource::frameClock and frameClockRang.
+    int frameClock() const { return source_->frameClock(); }
+    void frameClockRang() { source_->frameClockRang(); }
 
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);

@@ -13,6 +13,7 @@
 #include "qt/xcb/extra_connection.h"
 #include "qt/xcb/raw_pointer_events.h"
 #include "qt/xcb/reply.h"
+#include "qt/xcb/sync_alarm.h"
 
 namespace plat::qt {
 
@@ -33,7 +34,8 @@ constexpr unsigned kBellReadEvery = 8;
 // recording connection itself takes no events (some servers come down when
 // it does). While nobody listens (the pointer keeps moving) the core
 // motions are not taken: the raw events ring for every motion already, and
-// the server need not make a second bell of each. Null where the server
+// the server need not make a second bell of each; where the server's
+// clock paces the frames, no bell rings at all then. Null where the server
 // has no XInput 2.
 std::unique_ptr<ExtraConnection> connectBell() {
     std::unique_ptr<ExtraConnection> bell = ExtraConnection::open();
@@ -121,11 +123,16 @@ RecordPointer::RecordPointer(xcb_connection_t* control, std::unique_ptr<ExtraCon
       bell_(std::move(bell)),
       context_(context),
       stream_(xcb_get_file_descriptor(data_->connection())),
+      serverTime_(serverTimeCounter(bell_->connection())),
       state_(start) {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(data_->connection()), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { read(); });
     bellNotifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(bell_->connection()), QSocketNotifier::Read);
-    QObject::connect(bellNotifier_.get(), &QSocketNotifier::activated, bellNotifier_.get(), [this] { read(); });
+    QObject::connect(bellNotifier_.get(), &QSocketNotifier::activated, bellNotifier_.get(), [this] {
+        // Not listening, the bell is the clock's tick: read() takes it with the data.
+        if (listening_) read();
+        else rang_ = true;
+    });
 }
 
 RecordPointer::~RecordPointer() {
@@ -142,7 +149,7 @@ void RecordPointer::read() {
     if (broken_) return;
     // The bells are dropped; the recorded blocks say where the pointer went.
     bool bellsOk = true;
-    if (listening_ || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
+    if (listening_ || alarm_ || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
     bool recording = stream_.read() != RecordStream::Status::Ended;
     recording = stream_.takeReplies([&](std::uint8_t category, const std::uint8_t* data, std::size_t length) {
         if (category == kFromServer && applyDeviceEvents(data, length, state_, changes_)) news_ = true;
@@ -176,13 +183,44 @@ void RecordPointer::listen(bool on) {
         // server send what it recorded meanwhile (a warp has no raw event).
         std::uint32_t mask = on ? XCB_EVENT_MASK_POINTER_MOTION : 0;
         xcb_change_window_attributes(bell_->connection(), bell_->root(), XCB_CW_EVENT_MASK, &mask);
+        if (serverTime_) selectRawPointerEvents(bell_->connection(), bell_->root(), on, false);
         if (on) xcb_get_input_focus_unchecked(bell_->connection());
-        xcb_flush(bell_->connection());
+        flushBell();
     }
     listening_ = on;
+    rang_ = false;
     if (broken_) return;
     if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
-    if (bellNotifier_->isEnabled() != on) bellNotifier_->setEnabled(on);
+    // The clock's ticks come on the bell's connection.
+    const bool bell = on || alarm_.has_value();
+    if (bellNotifier_->isEnabled() != bell) bellNotifier_->setEnabled(bell);
+}
+
+void RecordPointer::tick(bool on, std::uint32_t ms) {
+    if (broken_ || !serverTime_ || (on == alarm_.has_value() && (!on || ms == tickMs_))) return;
+    if (alarm_) {
+        stopTicking(bell_->connection(), *alarm_);
+        alarm_.reset();
+    }
+    if (on) {
+        alarm_ = startTicking(bell_->connection(), *serverTime_, ms);
+        tickMs_ = ms;
+    }
+    flushBell();
+    rang_ = false;
+    const bool bell = listening_ || alarm_.has_value();
+    if (bellNotifier_->isEnabled() != bell) bellNotifier_->setEnabled(bell);
+}
+
+int RecordPointer::tickDescriptor() const {
+    return alarm_ && !listening_ && !broken_ ? xcb_get_file_descriptor(bell_->connection()) : -1;
+}
+
+void RecordPointer::flushBell() {
+    xcb_connection_t* c = bell_->connection();
+    xcb_flush(c);
+    // A flush that has to wait reads what came meanwhile; nobody takes it from the library.
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c)) std::free(e);
 }
 
 }  // namespace plat::qt

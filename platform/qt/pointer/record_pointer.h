@@ -4,6 +4,8 @@
 // of our own. The connections are read on the program's own thread, from
 // Qt's event loop, so nothing else wakes while the pointer is still, and
 // the pointer's position and buttons are known without asking the server.
+// Where the server has a clock to wait on (SYNC's SERVERTIME), it also
+// paces the frames while the pointer keeps moving (tick).
 #pragma once
 
 #include <xcb/xcb.h>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -69,11 +72,33 @@ public:
     void listen(bool on);
     bool listening() const { return listening_; }
 
+    // Whether the server's clock can pace the frames (tick). Then, while
+    // not listening, no bell rings for the motions: what the server
+    // recorded waits in the server until the clock's next tick takes it along.
+    bool pacesFrames() const { return serverTime_.has_value(); }
+    // While on and not listening, the server's clock ticks every `ms`
+    // milliseconds on the bell's connection, which wakes Qt's event loop
+    // (frameRang) with what the server recorded meanwhile waiting to be
+    // read. Only where pacesFrames().
+    void tick(bool on, std::uint32_t ms);
+    // The socket the ticks come on while they pace the frames, else -1.
+    int tickDescriptor() const;
+    // A tick came, seen by a wait of the program's own (not Qt's loop).
+    void tickCame() { rang_ = true; }
+    // Whether a tick came since the last call (read() takes it with the data).
+    bool frameRang() {
+        const bool rang = rang_;
+        rang_ = false;
+        return rang;
+    }
+
 private:
     RecordPointer(xcb_connection_t* control, std::unique_ptr<ExtraConnection> data,
                   std::unique_ptr<ExtraConnection> bell, std::uint32_t context, const PointerState& start);
     // False when the bell's connection was closed.
     bool dropBells();
+    // Flushes the bell's connection; what the library read meanwhile is dropped.
+    void flushBell();
 
     xcb_connection_t* control_;
     std::unique_ptr<ExtraConnection> data_;  // the recorded events
@@ -86,6 +111,10 @@ private:
     bool listening_ = true;
     bool broken_ = false;
     unsigned readsSinceBell_ = 0;
+    std::optional<std::uint32_t> serverTime_;  // the server's clock, SYNC's SERVERTIME counter
+    std::optional<std::uint32_t> alarm_;       // its ticks, while they pace the frames
+    std::uint32_t tickMs_ = 0;
+    bool rang_ = false;
 
     PointerState state_;
     bool news_ = false;

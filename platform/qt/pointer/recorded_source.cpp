@@ -15,10 +15,17 @@ RecordedSource::RecordedSource(std::unique_ptr<RecordPointer> record) : record_(
 void RecordedSource::setRefreshRate(double hz) {
     pacer_.setRefreshRate(hz);
     if (frameTimer_.interval() != pacer_.intervalMs()) frameTimer_.setInterval(pacer_.intervalMs());
+    // The server's clock, while it ticks, ticks at the new rate.
+    if (record_->pacesFrames() && !record_->listening()) record_->tick(true, static_cast<std::uint32_t>(pacer_.intervalMs()));
 }
 
 void RecordedSource::pace(bool on) {
     frameDue_ = false;
+    if (!on) emptyTicks_ = 0;
+    if (record_->pacesFrames()) {
+        record_->tick(on, static_cast<std::uint32_t>(pacer_.intervalMs()));
+        return;
+    }
     if (on && !frameTimer_.isActive()) frameTimer_.start();
     if (!on && frameTimer_.isActive()) frameTimer_.stop();
 }
@@ -34,10 +41,16 @@ void RecordedSource::deliver(PointerNews& news) {
     if (!record_->listening()) {
         // Not listening since the last hand-over: nothing is read before
         // the next frame is due, so a stream of motions wakes no one.
-        if (!frameDue_) return;
+        const bool rang = record_->frameRang();
+        if (!frameDue_ && !rang) return;
         frameDue_ = false;
         record_->read();
         if (!record_->hasNews()) {
+            // The server writes the tick before the records that go with it,
+            // so a tick may come a moment before its records: the pointer
+            // counts as still after a second tick that found nothing.
+            if (record_->pacesFrames() && ++emptyTicks_ < 2) return;
+            emptyTicks_ = 0;
             // The pointer stood still meanwhile: the next motion is told at once.
             pace(false);
             record_->listen(true);
@@ -51,6 +64,7 @@ void RecordedSource::deliver(PointerNews& news) {
         record_->listen(true);
         return;
     }
+    emptyTicks_ = 0;
     // In the order they happened: the pointer to where a button changed,
     // the change, and at last to where the pointer is now.
     std::vector<ButtonChange> changes = record_->takeNews();

@@ -1,9 +1,13 @@
 // The pointer recorded (RecordPointer): every motion and button change is
 // known without asking the server, and handed on paced by the screen's
 // refresh: while the news waits for its frame the recording connections
-// are left unread. While the pointer keeps moving one timer, armed once,
-// says when each frame is due; the first motion after a still spell is
-// handed on at once, and a frame that finds nothing new stops the timer.
+// are left unread. While the pointer keeps moving one clock, started once,
+// says when each frame is due: the X server's own (RecordPointer::tick),
+// which sends what it recorded with each tick, or where the server has
+// none a timer in Qt's loop. The first motion after a still spell is
+// handed on at once, and a frame that finds nothing new stops the clock
+// (the server's clock after two such ticks in a row: a tick may come a
+// moment before the records the server sends with it).
 #pragma once
 
 #include <QTimer>
@@ -27,6 +31,8 @@ public:
     void pollIfDue(std::uint32_t, PointerNews&) override {}
     void suspend(bool suspended) override;
     void setRefreshRate(double hz) override;
+    int frameClock() const override { return record_->tickDescriptor(); }
+    void frameClockRang() override { record_->tickCame(); }
 
 private:
     // The frame timer on or off; either way no frame is due until it fires.
@@ -36,6 +42,7 @@ private:
     FramePacer pacer_;
     QTimer frameTimer_;
     bool frameDue_ = false;
+    unsigned emptyTicks_ = 0;  // the server's ticks in a row that found nothing
     bool suspended_ = false;
 };
 

@@ -100,6 +100,15 @@ std::string CompositorPointer::extensionNotice(ShellKnows knows) {
                   "\"gnome-extensions info " + kExtensionUuid + "\"); Ravireda may need an update.";
 }
 
+void CompositorPointer::enableExtension() {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
+                                                       QStringLiteral("/org/gnome/Shell"),
+                                                       QStringLiteral("org.gnome.Shell.Extensions"),
+                                                       QStringLiteral("EnableExtension"));
+    call.setArguments({QString::fromLatin1(kExtensionUuid)});
+    QDBusConnection::sessionBus().asyncCall(call, kCallTimeoutMs);
+}
+
 std::string CompositorPointer::extensionNote(ShellKnows knows) {
     std::string run = std::string("run \"gnome-extensions enable ") + kExtensionUuid + "\"";
     switch (knows) {

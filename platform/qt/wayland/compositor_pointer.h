@@ -57,6 +57,10 @@ public:
     // (under the About box).
     static std::string extensionNotice(ShellKnows knows);
     static std::string extensionNote(ShellKnows knows);
+    // Asks the shell to enable the extension (org.gnome.Shell.Extensions
+    // EnableExtension), without waiting: only once the user agreed to it.
+    // The feed follows when the extension's name appears.
+    static void enableExtension();
 
     // True the first time it is asked for this user (a mark in
     // XDG_STATE_HOME, ~/.local/state by default): the box that tells of the

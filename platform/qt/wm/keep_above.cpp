@@ -1,6 +1,7 @@
 #include "qt/wm/keep_above.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 namespace plat::qt {
 
 namespace {
+constexpr int kRaiseTries = 5;
+constexpr int kRecheckMs = 150;
+
 bool overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -51,11 +55,30 @@ bool KeepAbove::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
     if ((ev->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
     auto* v = reinterpret_cast<xcb_visibility_notify_event_t*>(ev);
     if (v->state == XCB_VISIBILITY_UNOBSCURED || !topmost_.count(v->window) || !mayRaise_()) return false;
-    xcb_window_t top = x11_.topLevel(v->window);
-    if (!coveredByAnother(top)) return false;
+    raiseIfCovered(v->window, kRaiseTries);
+    return false;
+}
+
+void KeepAbove::raiseIfCovered(xcb_window_t window, int tries) {
+    if (!topmost_.count(window) || !mayRaise_() || !coveredByAnother(x11_.topLevel(window))) return;
     std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(x11_.connection(), v->window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_configure_window(x11_.connection(), window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     x11_.flush();
+    // The manager may stack the other window after our raise (evilwm
+    // raises a window it maps once it has handled it): still covered, the
+    // window tells no new VisibilityNotify, so it looks again a moment later.
+    if (tries > 1)
+        QTimer::singleShot(kRecheckMs, &timerContext_, [this, window, tries] { raiseIfCovered(window, tries - 1); });
+}
+
+bool KeepAbove::holdsClient(xcb_window_t window) {
+    xcb_connection_t* c = x11_.connection();
+    auto tree = ownReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return false;
+    xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    xcb_atom_t wmState = x11_.atom("WM_STATE");
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (!x11_.property32(kids[i], wmState, wmState).empty()) return true;
     return false;
 }
 
@@ -70,7 +93,10 @@ bool KeepAbove::coveredByAnother(xcb_window_t top) {
     while (i < n && kids[i] != top) ++i;
     for (++i; i < n; ++i) {  // bottom to top: the ones above ours
         auto a = ownReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
-        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE || a->override_redirect) continue;
+        if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        // Menus are override-redirect, and so are the frames of some
+        // managers (evilwm's): those hold a client that the manager took in.
+        if (a->override_redirect && !holdsClient(kids[i])) continue;
         auto g = x11_.rootGeometry(kids[i]);
         if (g && overlap(*g, *mine)) return true;
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 
 #include <xcb/xcb.h>
 
@@ -33,6 +34,12 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // Raises `window` if another program's window covers it, and looks
+    // again a moment later, `tries` times in all, while that raise holds not.
+    void raiseIfCovered(xcb_window_t window, int tries);
+    // Whether an override-redirect window is a manager's frame: a child of
+    // it has WM_STATE.
+    bool holdsClient(xcb_window_t window);
     // Whether an ordinary window of the root's children above `top` overlaps it.
     bool coveredByAnother(xcb_window_t top);
 
@@ -40,6 +47,7 @@ private:
     std::function<bool()> mayRaise_;
     std::set<xcb_window_t> topmost_;
     std::set<xcb_window_t> watched_;
+    QObject timerContext_;  // the looks again end with this
 };
 
 }  // namespace plat::qt

@@ -14,6 +14,10 @@ constexpr std::uint32_t kSettleMs = 1000;
 // long (a drag of the frame).
 constexpr std::uint32_t kConfirmMs = 30;
 constexpr std::uint32_t kConfirmAnywayMs = 150;
+// A window mapped anew that is not on the screen this long after the map
+// is asked to be activated, as a pager would: cwm keeps a window it hid as
+// its own and lets its map request pass, and shows it when asked so.
+constexpr std::uint32_t kUnshownMs = 200;
 // How long a window mapped anew is kept active, and how often that is checked.
 constexpr std::uint32_t kReactivateMs = 500;
 constexpr std::uint32_t kRetryActivateMs = 50;
@@ -27,17 +31,44 @@ void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t 
     if (client_ && *client_ == client) return;
     placedAgain_ = false;
     client_ = client;
+    asked_ = client;
     ask(w);
     settle_.set(now + kSettleMs);
 }
 
-void WmReconciliation::ask(NativeWindow& w) {
+Rect WmReconciliation::requested(const NativeWindow& w) const {
     // X places a window by the outer corner of its border; the client area
     // lies inside it. A manager that shifts what it is asked is asked less
-    // its shift.
+    // its shift: it shifts a mapped window's requests (pekwm puts its frame
+    // where the client asked to be), not the place a window maps at.
     Rect r = *client_;
-    int dx = border_ + shift_.x, dy = border_ + shift_.y;
-    w.setGeometry(toLogical({r.left - dx, r.top - dy, r.right - dx, r.bottom - dy}));
+    Point shift = w.isVisible() ? shift_ : Point{};
+    int dx = border_ + shift.x, dy = border_ + shift.y;
+    return {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+}
+
+void WmReconciliation::ask(NativeWindow& w) {
+    QRect asked = toLogical(requested(w));
+    if (asksToFloat_) {
+        // Of fixed size: Qt writes it into the size hints with the place.
+        w.setMaximumSize(asked.size());
+        w.setMinimumSize(asked.size());
+    }
+    w.setGeometry(asked);
+}
+
+void WmReconciliation::askAgain(Desktop& d, NativeWindow& w) {
+    ask(w);
+    // Qt asks nothing where it believes the window already is (evilwm's
+    // synthetic ConfigureNotify told it so): the request goes out all the same.
+    Rect r = requested(w);
+    std::uint32_t values[] = {static_cast<std::uint32_t>(r.left), static_cast<std::uint32_t>(r.top),
+                              static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())};
+    xcb_configure_window(d.x11().connection(), w.xid(),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    d.x11().flush();
 }
 
 void WmReconciliation::askState(NativeWindow& w, Qt::WindowState state, std::uint32_t now) {
@@ -52,7 +83,12 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     shiftLearnt_ = false;
     justMapped_ = true;
     shownSinceMap_ = false;
+    // Mapped, the window asks for the rectangle it has; whether the
+    // manager lets it float there is seen anew.
+    floating_ = false;
+    if (client_) asked_ = client_;
     if (remapped_ == Remapped::No) return;
+    unshown_.set(now + kUnshownMs);
     // Mapped again: what the window manager says before it has taken the
     // window in again is stale (a maximized window is not yet).
     if (maximized) {
@@ -64,7 +100,8 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
 }
 
 bool WmReconciliation::wantsLook(std::uint32_t now) const {
-    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now);
+    return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now) ||
+           unshown_.due(now);
 }
 
 void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
@@ -72,6 +109,7 @@ void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
     stateSettle_.shortenWait(timeoutMs, now);
     confirm_.shortenWait(timeoutMs, now);
     remapRetry_.shortenWait(timeoutMs, now);
+    unshown_.shortenWait(timeoutMs, now);
 }
 
 void WmReconciliation::forgetUnconfirmed() {
@@ -89,6 +127,19 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     WindowView v = user::view(hwnd);
     if (followBorder(d, w, t)) return Followup::ReapplyModel;
     Reading r = read(d, w, v, *client);
+    if (unshown_.due(t)) {
+        unshown_.clear();
+        if (!r.viewable && !r.iconic) {
+            askToActivate(d.x11(), w.xid());
+            d.x11().flush();
+        }
+    }
+    noteFloating(d, r);
+    if (tiledAtMap(d, r, v)) {
+        wantsToFloat_ = true;
+        forgetUnconfirmed();
+        return Followup::ReapplyModel;
+    }
 
     // A window the manager has not yet taken in (not in NormalState, or not
     // yet on the screen) says nothing of the manager's answers: the wait for
@@ -102,18 +153,48 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
     // Nor does IconicState before the manager first showed the window:
     // mutter 48 keeps a new window off the screen, iconic, until its frames
     // client has drawn the frame (on a loaded machine for a second or more).
-    // Only a window on the screen is minimized by its user.
+    // Only a window on the screen is minimized by its user (xmonad, too,
+    // says IconicState of every window it takes in until it shows it).
     if (d.wmWindow() && r.normal && r.viewable) shownSinceMap_ = true;
     if (d.wmWindow() && r.iconic && !shownSinceMap_ && v.state != ShowState::Minimized) {
         if (settle_.pending()) settle_.set(t + kSettleMs);
         return Followup::None;
     }
     comeBackOnTop(d, w, r, t);
-    Step step = awaitOwnAnswers(w, v, r, t);
+    Step step = awaitOwnAnswers(d, w, v, r, t);
     if (step == Step::Next) step = settleReportedState(v, r, t);
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
     if (step == Step::Next) tellPlace(d, hwnd, v, r, t);
     return step == Step::DoneReapply ? Followup::ReapplyModel : Followup::None;
+}
+
+void WmReconciliation::noteFloating(Desktop& d, const Reading& r) {
+    // Put where it asked to be, once the manager has taken it in, the
+    // window floats: the manager lets the program (and so the user) choose
+    // its place and size. Until then whatever the manager gives is its own
+    // layout.
+    if (!d.wmWindow() || (asked_ && r.client == *asked_ && r.normal && r.viewable)) floating_ = true;
+}
+
+bool WmReconciliation::tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const {
+    // Given another size than it asked for, as the manager took it in, a
+    // window of ordinary size has been made a tile (a stacking manager
+    // gives a new window the size it asks for).
+    if (!d.wmWindow() || asksToFloat_ || wantsToFloat_ || floating_ || !justMapped_ || !asked_ || !r.normal ||
+        !r.viewable || r.maximized || v.state != ShowState::Normal || askedState_ == Qt::WindowMaximized ||
+        r.client.size() == asked_->size())
+        return false;
+    // One larger than the work area is only clamped to it.
+    for (const Monitor& m : d.monitorsNow())
+        if (asked_->width() <= m.work.width() && asked_->height() <= m.work.height()) return true;
+    return false;
+}
+
+void WmReconciliation::startAskingToFloat() {
+    if (!wantsToFloat_) return;
+    wantsToFloat_ = false;
+    asksToFloat_ = true;
+    client_.reset();
 }
 
 bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t) {
@@ -152,7 +233,9 @@ WmReconciliation::Reading WmReconciliation::read(Desktop& d, NativeWindow& w, co
     r.maximized = v1 && h1;
     // fvwm maximizes without saying so: a window resized to fill a
     // monitor's work area exactly is taken as maximized.
-    if (!r.maximized && !r.iconic && client.size() != v.client.size() && v.state != ShowState::Minimized) {
+    // Only a floating window: a tiling manager's full-screen tile is no maximize.
+    if (!r.maximized && floating_ && !r.iconic && client.size() != v.client.size() &&
+        v.state != ShowState::Minimized) {
         Rect outer = outerOf(client, d.frameOf(v));
         for (const Monitor& m : d.monitorsNow()) r.maximized = r.maximized || outer == m.work;
     }
@@ -187,8 +270,8 @@ void WmReconciliation::comeBackOnTop(Desktop& d, NativeWindow& w, const Reading&
     }
 }
 
-WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const WindowView& v, const Reading& r,
-                                                         std::uint32_t t) {
+WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v,
+                                                         const Reading& r, std::uint32_t t) {
     // Answers to our own requests may lag; wait for the latest one.
     if (stateSettle_.pending()) {
         // Until the window manager has taken the window in, _NET_WM_STATE
@@ -220,7 +303,7 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(NativeWindow& w, const 
             shift_.y += r.client.top - client_->top;
         }
         placedAgain_ = true;
-        ask(w);
+        askAgain(d, w);
         settle_.set(t + kSettleMs);
         return Step::Done;
     }
@@ -301,6 +384,7 @@ void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, con
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
     e.outer = outerOf(r.client, f);
+    e.imposed = !floating_;
     e.time = t;
     client_ = r.client;
     d.tell(e);

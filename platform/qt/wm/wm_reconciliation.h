@@ -71,6 +71,14 @@ public:
     bool wantsBringBack() const { return bringBack_; }
     // The window is being brought back: the wish is dropped.
     void clearBringBack() { bringBack_ = false; }
+    // Whether the window manager made the window a tile as it mapped it:
+    // the window is then withdrawn and mapped anew as one that asks to
+    // float (window_types.h), once in its life.
+    bool wantsToFloat() const { return wantsToFloat_; }
+    // Withdrawn for that: from now on it asks to float (a fixed size,
+    // given with every place asked), and asks for its place anew.
+    void startAskingToFloat();
+    bool asksToFloat() const { return asksToFloat_; }
 
     // ---- What the window manager did ------------------------------------------
 
@@ -109,18 +117,33 @@ private:
 
     Reading read(Desktop& d, NativeWindow& w, const WindowView& v, const Rect& client);
     void comeBackOnTop(Desktop& d, NativeWindow& w, const Reading& r, std::uint32_t t);
-    Step awaitOwnAnswers(NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
+    Step awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
     Step settleReportedState(const WindowView& v, const Reading& r, std::uint32_t t);
     Step followManager(Desktop& d, HWND hwnd, NativeWindow& w, const WindowView& v, const Reading& r,
                        std::uint32_t t);
     void tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t);
 
+    // The window's rectangle, in X's terms, that asks for `client_`.
+    Rect requested(const NativeWindow& w) const;
     // Asks the window manager for the client rectangle `client_`.
     void ask(NativeWindow& w);
+    // Asks it once more, also where Qt takes the window to be there.
+    void askAgain(Desktop& d, NativeWindow& w);
+    // Notes whether the manager put the window where it asked to be.
+    void noteFloating(Desktop& d, const Reading& r);
+    // Whether the manager made the window, just mapped, a tile.
+    bool tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const;
     // Follows the X border the manager gave the window; true when it changed.
     bool followBorder(Desktop& d, NativeWindow& w, std::uint32_t t);
 
     std::optional<Rect> client_;  // the client rectangle last asked for or reported
+    std::optional<Rect> asked_;   // the client rectangle last asked for
+    // Whether the manager has put the window where it asked since the map:
+    // it floats, and a rectangle the manager gives later is the user's
+    // doing; until then it is the manager's own layout (a tile, a clamp).
+    bool floating_ = false;
+    bool wantsToFloat_ = false;
+    bool asksToFloat_ = false;
     clock::Deadline settle_;             // answers to the last place before this may be stale
     bool placedAgain_ = false;    // asked once more where the manager put it elsewhere
     bool shiftLearnt_ = false;    // and put elsewhere again: its shift learnt, since the map
@@ -144,6 +167,7 @@ private:
     Remapped remapped_ = Remapped::No;
     clock::Deadline remapRetry_;  // asked to activate: asked again then, if not active
     clock::Deadline remapUntil_;
+    clock::Deadline unshown_;  // mapped anew: asked to activate then, if not yet on the screen
 };
 
 }  // namespace plat::qt

@@ -19,16 +19,18 @@ std::optional<XInputVersion> xinput2Version(xcb_connection_t* c, std::uint16_t w
     return XInputVersion{version->major_version, version->minor_version};
 }
 
-xcb_void_cookie_t selectRawPointerEvents(xcb_connection_t* c, xcb_window_t root) {
+xcb_void_cookie_t selectRawPointerEvents(xcb_connection_t* c, xcb_window_t root, bool on, bool checked) {
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
     } mask;
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
-    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    return xcb_input_xi_select_events_checked(c, root, 1, &mask.head);
+    mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                         XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE
+                   : 0u;
+    return checked ? xcb_input_xi_select_events_checked(c, root, 1, &mask.head)
+                   : xcb_input_xi_select_events(c, root, 1, &mask.head);
 }
 
 }  // namespace plat::qt

@@ -25,6 +25,8 @@ std::optional<XInputVersion> xinput2Version(xcb_connection_t* c, std::uint16_t w
 
 // Asks for XInput 2 raw motions and button presses and releases of every
 // master pointer, on `root` of `c`: the cookie of the checked request.
-xcb_void_cookie_t selectRawPointerEvents(xcb_connection_t* c, xcb_window_t root);
+// With `on` false, asks for none of them any more; with `checked` false
+// the request is sent unchecked (the cookie is of no use then).
+xcb_void_cookie_t selectRawPointerEvents(xcb_connection_t* c, xcb_window_t root, bool on = true, bool checked = true);
 
 }  // namespace plat::qt

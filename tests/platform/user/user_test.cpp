@@ -3,6 +3,7 @@
 // the discovered tests one by one), so the window model starts empty.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,56 @@ TEST_F(User, UserResizeRespectsTheMinimumTrackingSize) {
     EXPECT_EQ(r.right - r.left, 100);  // SM_CXMINTRACK
     EXPECT_EQ(r.bottom - r.top, 26);
     EXPECT_EQ(GetSystemMetrics(SM_CXMIN), 100);
+}
+
+// The normal rectangle is the one the user chose: a size the user gives
+// the window becomes it, a layout the window manager imposes (a tile, a
+// clamp) does not, though the window lives in it (WM_SIZE, GetWindowRect)
+// and takes the program's limits as it is; a frame change in the layout
+// (neither moved nor sized) keeps it too.
+TEST_F(User, TheNormalRectangleIsWhatTheUserChoseNotWhatTheDesktopImposed) {
+    struct Case {
+        const char* what;
+        bool imposed;
+        bool frameChange;
+        plat::Rect outer;
+        RECT normal;  // what GetWindowPlacement says then
+        RECT shown;   // what GetWindowRect says then
+    };
+    const Case cases[] = {
+        {"the user's resize", false, false, {300, 200, 700, 500}, {300, 200, 700, 500}, {300, 200, 700, 500}},
+        {"a tile", true, false, {0, 0, 1280, 800}, {100, 100, 300, 250}, {0, 0, 1280, 800}},
+        {"a tile below the program's minimum", true, false, {0, 0, 40, 20}, {100, 100, 300, 250}, {0, 0, 40, 20}},
+        {"a tile, then a frame change", true, true, {0, 0, 1280, 800}, {100, 100, 300, 250}, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND h = make(WS_OVERLAPPEDWINDOW, 100, 100, 200, 150);
+        ShowWindow(h, SW_SHOW);
+        pump();
+        plat::Event e;
+        e.type = plat::Event::Type::Configure;
+        e.hwnd = h;
+        e.outer = c.outer;
+        e.imposed = c.imposed;
+        desk.events.push_back(e);
+        pump();
+        if (c.frameChange) {
+            SetWindowLong(h, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+            SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+            pump();
+        }
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof(wp);
+        ASSERT_TRUE(GetWindowPlacement(h, &wp));
+        EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+        RECT n = wp.rcNormalPosition, shown = rectOf(h);
+        EXPECT_EQ((std::array<LONG, 4>{n.left, n.top, n.right, n.bottom}),
+                  (std::array<LONG, 4>{c.normal.left, c.normal.top, c.normal.right, c.normal.bottom}));
+        EXPECT_EQ((std::array<LONG, 4>{shown.left, shown.top, shown.right, shown.bottom}),
+                  (std::array<LONG, 4>{c.shown.left, c.shown.top, c.shown.right, c.shown.bottom}));
+        DestroyWindow(h);
+    }
 }
 
 TEST_F(User, CloseDestroysTheWindow) {
