@@ -155,6 +155,14 @@ public:
     // While grabbed, every pointer event goes to `hwnd` (modal move loop).
     virtual void grabPointer(HWND hwnd) = 0;
     virtual void releasePointer() = 0;
+    // The move loop's grab for a drag by the left button, held since the
+    // press at `start`. Where another client holds the pointer so that the
+    // grab fails, a desktop may ask its window manager to move the window
+    // instead; by default it is grabPointer().
+    virtual void grabPointerForDrag(HWND hwnd, Point start) {
+        (void)start;
+        grabPointer(hwnd);
+    }
     // A waiting nextEvent() should return no later than `timeMs` (now()'s
     // clock), so that a deferred action of USER runs on time. A virtual
     // desktop whose clock moves only by its script may ignore it.

@@ -9,6 +9,7 @@
 #include "backend/window_view.h"
 #include "clock/steady_clock.h"
 #include "qt/modal/modal_ui.h"
+#include "qt/wm/manager_move.h"
 #include "qt/start_watch.h"
 #include "qt/window/window_flags.h"
 #include "windows.h"
@@ -239,6 +240,27 @@ void QtDesktop::grabPointer(HWND hwnd) {
 }
 
 void QtDesktop::releasePointer() { pointer_->ungrab(); }
+
+void QtDesktop::grabPointerForDrag(HWND hwnd, Point start) {
+    grabPointer(hwnd);
+    NativeWindow* w = nativeOf(hwnd);
+    if (!wm_ || !w || !managerMovesRefusedDrags()) return;
+    // Another client keeps the pointer from the press on (GNOME Shell 48
+    // until the release): the window manager moves the window, which it
+    // can while the press is its own. Asked at the first refusal: asked
+    // 150 ms later GNOME Shell 48 never moved the window.
+    xcb_window_t xid = w->xid();
+    pointer_->whileRefused(0, [this, xid, start] { askToMove(x11_, xid, start); });
+}
+
+// Only from XWayland 23 on (release 1.23, which no Xorg has). With XWayland
+// 22.1 and GNOME Shell 43, whose grab is handed on at once, a move by the
+// manager left XWayland's button 1 held after the release.
+bool QtDesktop::managerMovesRefusedDrags() const {
+    constexpr std::uint32_t kFirstRelease = 12300000;
+    const xcb_setup_t* setup = xcb_get_setup(x11_.connection());
+    return setup && setup->release_number >= kFirstRelease;
+}
 
 // ---- Lookups -----------------------------------------------------------------------
 

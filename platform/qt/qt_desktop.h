@@ -65,6 +65,9 @@ public:
     bool nextEvent(Event& event, bool wait) override;
     void grabPointer(HWND hwnd) override;
     void releasePointer() override;
+    void grabPointerForDrag(HWND hwnd, Point start) override;
+    // Whether a drag whose grab is refused is handed to the window manager.
+    bool managerMovesRefusedDrags() const;
     void requestWake(std::uint32_t timeMs) override;
 
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;

@@ -68,7 +68,10 @@ void runMoveLoop(HWND hwnd, Point start, bool held) {
                     UINT(w->state == ShowState::Minimized ? SIZE_MINIMIZED : SIZE_RESTORED)};
     HWND oldCapture = c.capture;
     c.capture = hwnd;
-    backend().grabPointer(hwnd);
+    if (held)
+        backend().grabPointerForDrag(hwnd, start);
+    else
+        backend().grabPointer(hwnd);
     ++c.modalDepth;
 
     bool lastLook = false;

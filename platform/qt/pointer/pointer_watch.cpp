@@ -101,6 +101,14 @@ void PointerWatch::grab(HWND hwnd, xcb_window_t window) {
     grabHwnd_ = hwnd;
     grabWindow_ = window;
     grabHeld_ = false;
+    grabSince_ = clock_();
+    whileRefused_ = nullptr;
+    tryGrab();
+}
+
+void PointerWatch::whileRefused(std::uint32_t ms, std::function<void()> ask) {
+    refusedMs_ = ms;
+    whileRefused_ = std::move(ask);
     tryGrab();
 }
 
@@ -115,6 +123,12 @@ void PointerWatch::tryGrab() {
                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr));
     grabHeld_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    if (grabHeld_) whileRefused_ = nullptr;
+    if (whileRefused_ && clock_() - grabSince_ >= refusedMs_) {
+        auto ask = std::move(whileRefused_);
+        whileRefused_ = nullptr;
+        ask();
+    }
 }
 
 void PointerWatch::ungrab() {
@@ -125,6 +139,7 @@ void PointerWatch::ungrab() {
     grabHwnd_ = nullptr;
     grabWindow_ = 0;
     grabHeld_ = false;
+    whileRefused_ = nullptr;
 }
 
 }  // namespace plat::qt

@@ -62,6 +62,9 @@ public:
     void grab(HWND hwnd, xcb_window_t window);
     void ungrab();
     HWND grabbed() const { return grabHwnd_; }
+    // While the grab of the last grab() is refused for `ms` (another client
+    // holds the pointer and does not hand it on), `ask` is called, once.
+    void whileRefused(std::uint32_t ms, std::function<void()> ask);
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended) { source_->suspend(suspended); }
     // From now on the compositor's feed tells the pointer too (FedSource);
@@ -85,6 +88,9 @@ private:
     HWND grabHwnd_ = nullptr;
     xcb_window_t grabWindow_ = 0;
     bool grabHeld_ = false;
+    std::uint32_t grabSince_ = 0;
+    std::uint32_t refusedMs_ = 0;
+    std::function<void()> whileRefused_;
 };
 
 }  // namespace plat::qt
