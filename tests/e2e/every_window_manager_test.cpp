@@ -403,10 +403,13 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     check("a drag moves the window and writes XPOS and YPOS", placedAt(w, dragged, true, 0), describe(w));
     // The picture went along: the eyes at the new place, none left behind
     // in the strip that the window uncovered.
-    xh::XRect uncovered{client.x, client.y, 50, client.height};
-    check("a drag moves the picture",
-          eyesShown(w) && xh::XProbe::waitFor([&] { return eyeballPixels(uncovered) == 0; }, kWait),
-          std::to_string(eyeballPixels(uncovered)) + " eyeball pixels left behind");
+    // (Counted from the place the window was checked at, kSaved: a look at
+    // the client area taken as the drag starts may already see it moving.)
+    xh::XRect uncovered{kSaved.x, kSaved.y, 50, kSaved.height};
+    bool moved = xh::XProbe::waitFor([&] { return eyesShown(w) && eyeballPixels(uncovered) == 0; }, kWait);
+    check("a drag moves the picture", moved,
+          std::to_string(eyeballPixels(uncovered)) + " eyeball pixels left behind (" + describe(w) + ")" +
+              (eyesShown(w) ? "" : ", and the eyes are not shown at the new place"));
 
     // Maximize and minimize are asked of a window manager (as its buttons
     // or a taskbar would); without one nobody does them, nor do the tiling
