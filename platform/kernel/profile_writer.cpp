@@ -22,6 +22,7 @@ struct FileWork {
     SteadyClock::time_point nextTry{};
     std::uint32_t backoffMs = kWriterFirstBackoffMs;
     bool flushing = false;
+    bool tryAgainAtOnce = false;  // tryNow came while a flush was under way
 };
 
 struct Writer {
@@ -87,6 +88,10 @@ void run() {
         } else {
             after.nextTry = SteadyClock::now() + std::chrono::milliseconds(kWriterFailedRetryMs);
         }
+        // A try asked for while this one was under way is not put off by
+        // this one's outcome.
+        if (after.tryAgainAtOnce) after.nextTry = {};
+        after.tryAgainAtOnce = false;
         if (!hasWork(after)) w.files.erase(path);
         w.tried.notify_all();
     }
@@ -133,7 +138,10 @@ std::vector<ProfileEdit> unlandedProfileEdits(const std::string& path) {
 void tryProfileWritesNow() {
     Writer& w = writer();
     std::lock_guard<std::mutex> hold(w.m);
-    for (auto& [path, f] : w.files) f.nextTry = {};
+    for (auto& [path, f] : w.files) {
+        f.nextTry = {};
+        f.tryAgainAtOnce = f.flushing;
+    }
     w.wake.notify_all();
 }
 
