@@ -139,17 +139,19 @@ void WineDesktopTest::TearDown() {
                           fs::copy_options::overwrite_existing, ec);
         }
     }
-    if (wine_ && !prefix_.empty()) {
-        // Every process of the prefix, the program's included, ends with
-        // its server.
-        xh::ChildProcess kill({wine_->server, "-k"},
-                              wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
-                              session_->dir() + "/wineserver-kill.log");
-        kill.wait(10s);
-    }
+    endWine();
     programs_.clear();
     x_.reset();
     session_.reset();
+}
+
+void WineDesktopTest::endWine() {
+    if (!wine_ || prefix_.empty() || !session_) return;
+    // Every process of the prefix, the program's included, ends with its
+    // server.
+    xh::ChildProcess kill({wine_->server, "-k"}, wine::wineEnvironment(prefix_, session_->display(), session_->dir()),
+                          session_->dir() + "/wineserver-kill.log");
+    kill.wait(10s);
 }
 
 std::string WineDesktopTest::settingsFile() const {

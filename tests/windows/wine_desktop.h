@@ -59,6 +59,8 @@ protected:
     // width x height that holds Wine's desktop and the program's windows,
     // where Wine sees a button pressed on the desktop as well.
     xh::ChildProcess& startProgramOnWineDesktop(int width, int height);
+    // Ends every process of the prefix with its server.
+    void endWine();
     // Any Wine program (a builtin's name or a path) with its arguments; on
     // the Wine desktop `eyes` of this size when one is given.
     xh::ChildProcess& startWineProgram(const std::vector<std::string>& arguments, int desktopWidth = 0,

@@ -85,6 +85,15 @@ protected:
                 startProgramOnWineDesktop(kDeskWidth, kDeskHeight);
                 desktop_ = waitForWineDesktop();
                 if (!desktop_) {
+                    // On a loaded machine Wine has been seen to show nothing
+                    // and print nothing for a whole minute: once more, with
+                    // a server of its own.
+                    std::fprintf(stderr, "no Wine desktop after a minute: Wine started again\n");
+                    endWine();
+                    startProgramOnWineDesktop(kDeskWidth, kDeskHeight);
+                    desktop_ = waitForWineDesktop();
+                }
+                if (!desktop_) {
                     ADD_FAILURE() << "no Wine desktop showed up";
                     return false;
                 }
