@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -80,15 +79,7 @@ FrameExtents FrameExtentsCache::probe() {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x11_.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
                         &normal);
 
-    xcb_client_message_event_t request;
-    std::memset(&request, 0, sizeof request);
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = w;
-    request.type = requestAtom;
-    xcb_send_event(c, 0, x11_.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&request));
+    x11_.askManager(w, "_NET_REQUEST_FRAME_EXTENTS");
     x11_.flush();
 
     // The answer is a property on the window; a window manager that does

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "clock/deadline.h"
@@ -77,17 +76,8 @@ std::optional<std::uint32_t> MapSequence::deadline() const {
 }
 
 void askToActivate(X11& x11, xcb_window_t window) {
-    xcb_client_message_event_t m;
-    std::memset(&m, 0, sizeof m);
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = window;
-    m.type = x11.atom("_NET_ACTIVE_WINDOW");
-    m.data.data32[0] = 2;  // from a pager: no focus stealing prevention
-    m.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x11.connection(), 0, x11.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&m));
+    // From a pager: no focus stealing prevention.
+    x11.askManager(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME});
 }
 
 }  // namespace plat::qt

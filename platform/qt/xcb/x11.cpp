@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,6 +56,18 @@ xcb_atom_t X11::atom(const char* name) {
     xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     atoms_[name] = a;
     return a;
+}
+
+void X11::askManager(xcb_window_t window, const char* request, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t m;
+    std::memset(&m, 0, sizeof m);
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = atom(request);
+    for (std::size_t i = 0; i < data.size(); ++i) m.data.data32[i] = data[i];
+    xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&m));
 }
 
 std::vector<std::uint32_t> X11::property32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {

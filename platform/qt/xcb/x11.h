@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,6 +31,11 @@ public:
     xcb_atom_t atom(const char* name);
     // A property of 32-bit items (CARDINAL, WINDOW, ATOM...), empty if absent.
     std::vector<std::uint32_t> property32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+
+    // Sends the window manager a request about `window` (an EWMH client
+    // message of 32-bit items to the root window, as the protocol asks).
+    // Not flushed.
+    void askManager(xcb_window_t window, const char* request, std::array<std::uint32_t, 5> data = {});
 
     // The root window's size in pixels, now.
     Size rootSize();
