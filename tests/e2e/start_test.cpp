@@ -2,6 +2,7 @@
 // a clear refusal where there is no X display, and a word on stderr from a
 // start that shows nothing for 2 s.
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstdint>
@@ -95,23 +96,45 @@ TEST_F(DesktopTest, EyesFillTheWindowWhenQtScales) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     xh::XRect c = clientArea(w);
-    xh::Pixels px = grabClient(w);
-    ASSERT_GT(px.width, 0);
-    // Each eye spans most of its half of the client area, in device pixels.
-    for (int eye = 0; eye < 2; ++eye) {
-        int x0 = eye == 0 ? 0 : px.width / 2;
-        int minX = px.width, maxX = -1, minY = px.height, maxY = -1;
-        for (int y = 0; y < px.height; ++y)
-            for (int x = x0; x < x0 + px.width / 2; ++x)
-                if (px.at(x, y) == xh::kEyeball) {
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                    minY = std::min(minY, y);
-                    maxY = std::max(maxY, y);
-                }
-        EXPECT_GT(maxX - minX, px.width / 2 * 7 / 10) << "eye " << eye << " of a " << c.width << "x" << c.height
-                                                    << " client area";
-        EXPECT_GT(maxY - minY, px.height * 7 / 10) << "eye " << eye;
+    // Each eye spans most of its half of the client area, in device pixels
+    // (looked at until it holds: a loaded machine may show a frame between).
+    struct Span {
+        int width = -1, height = -1;
+    };
+    auto spans = [&](const xh::Pixels& px) {
+        std::array<Span, 2> out;
+        for (int eye = 0; eye < 2; ++eye) {
+            int x0 = eye == 0 ? 0 : px.width / 2;
+            int minX = px.width, maxX = -1, minY = px.height, maxY = -1;
+            for (int y = 0; y < px.height; ++y)
+                for (int x = x0; x < x0 + px.width / 2; ++x)
+                    if (px.at(x, y) == xh::kEyeball) {
+                        minX = std::min(minX, x);
+                        maxX = std::max(maxX, x);
+                        minY = std::min(minY, y);
+                        maxY = std::max(maxY, y);
+                    }
+            out[static_cast<std::size_t>(eye)] = {maxX - minX, maxY - minY};
+        }
+        return out;
+    };
+    xh::Pixels px;
+    auto fills = [&] {
+        px = grabClient(w);
+        if (px.width <= 0) return false;
+        for (const Span& s : spans(px))
+            if (s.width <= px.width / 2 * 7 / 10 || s.height <= px.height * 7 / 10) return false;
+        return true;
+    };
+    if (!xh::XProbe::waitFor(fills, 20s)) {
+        ASSERT_GT(px.width, 0);
+        std::array<Span, 2> got = spans(px);
+        for (int eye = 0; eye < 2; ++eye) {
+            const Span& s = got[static_cast<std::size_t>(eye)];
+            EXPECT_GT(s.width, px.width / 2 * 7 / 10) << "eye " << eye << " of a " << c.width << "x" << c.height
+                                                      << " client area";
+            EXPECT_GT(s.height, px.height * 7 / 10) << "eye " << eye;
+        }
     }
     // And the pupils still look at the pointer.
     x().moveTo({c.right() + 200, c.center().y});
