@@ -43,13 +43,16 @@ QtDesktop::QtDesktop()
     closingCatcher_ = std::make_unique<ClosingCatcher>(x11_);
     withheld_ = std::make_unique<WithheldEvents>(x11_, [this](xcb_window_t w) { return windowOf(w); });
     managerWatch_ = std::make_unique<ManagerWatch>(x11_, [this](xcb_window_t window) {
-        // Only a window on its way onto the screen waits for these.
         auto it = windows_.find(windowOf(window));
         if (it == windows_.end()) return;
         ShownWindow& s = it->second;
+        // The manager's word on the window: looked at. Some managers tell
+        // an iconify in WM_STATE alone (matchbox unmaps only its frame,
+        // and the window itself hears nothing else).
+        s.wm().lookAgain();
+        // A window on its way onto the screen waits for these.
         if (!s.map().deadline() && !s.wm().awaitsRemap()) return;
         s.markDirty();
-        s.wm().lookAgain();
     });
 }
 

@@ -80,6 +80,11 @@ protected:
         }
         return ok;
     }
+    // The same, with why it failed looked at once the check is over: a
+    // place waited for is described as it ended, not as it began.
+    bool check(const std::string& what, bool ok, const std::function<std::string()>& why) {
+        return check(what, ok, ok ? std::string() : why());
+    }
 
     std::string describe(xcb_window_t w) {
         std::ostringstream os;
@@ -93,13 +98,23 @@ protected:
 
     bool hasFrame(xcb_window_t w) { return outerArea(w) != clientArea(w); }
 
+    // Whether the manager's frame fills what the eyes leave out with its
+    // own colour (a frame that does not take the window's shape, around a
+    // framed window, or a bare one where the manager frames it all the
+    // same): nothing to see through there.
+    bool frameFillsLeftOut(bool framed) const {
+        return !wm().followsShape && (framed || !wm().honoursUndecorated || wm().keepsFirstFrame);
+    }
+
     // Where the window is and what the settings say, once it holds there.
     bool placedAt(xcb_window_t w, const xh::XRect& outer, bool framed, int type) {
         return xh::XProbe::waitFor(
             [&] {
-                // A manager that keeps its frame on a bare window (fvwm)
+                // A manager that keeps its frame on a bare window (fvwm),
+                // or the frame a window had when it took it in (lwm),
                 // still keeps the outer rectangle.
                 bool frameRight = !wm().none() && (framed || !wm().honoursUndecorated) ? hasFrame(w) : !hasFrame(w);
+                if (wm().keepsFirstFrame) frameRight = true;
                 auto s = settings();
                 return outerArea(w) == outer && frameRight && x().viewable(w) && s["TYPE"] == std::to_string(type) &&
                        s["XPOS"] == std::to_string(outer.x) && s["YPOS"] == std::to_string(outer.y) &&
@@ -228,10 +243,11 @@ protected:
                              s["TYPE"] == "4" && s["WIDTH"] == std::to_string(kSaved.width);
                   },
                   kWait),
-              describe(w));
+              [&] { return describe(w); });
         check("maximized eyes fill the window", eyesShown(w));
         x().requestMaximize(w, false);
-        check("restore from maximized returns to the place", placedAt(w, normal, true, 0), describe(w));
+        check("restore from maximized returns to the place", placedAt(w, normal, true, 0),
+              [&] { return describe(w); });
     }
 
     void minimize(xcb_window_t w, const xh::XRect& normal) {
@@ -273,7 +289,8 @@ protected:
             bool up = xh::XProbe::waitFor([&] { return pupilDy() < -0.5; }, kWait);
             check("the small eyes keep moving", right && up);
             doubleClick(w, 0);
-            check("a double-click restores the minimized eyes", placedAt(w, normal, true, 0), describe(w));
+            check("a double-click restores the minimized eyes", placedAt(w, normal, true, 0),
+                  [&] { return describe(w); });
         }
     }
 
@@ -366,8 +383,8 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
         [&] { return eyesPainted(*mapped); });
     xcb_window_t w = waitForEyes(first);
     ASSERT_NE(w, 0u) << first.output();
-    check("starts framed at the saved place", placedAt(w, kSaved, true, 0), describe(w));
-    check("painted for the size it has", paintedForItsSize(w), describe(w));
+    check("starts framed at the saved place", placedAt(w, kSaved, true, 0), [&] { return describe(w); });
+    check("painted for the size it has", paintedForItsSize(w), [&] { return describe(w); });
     int asked = 0;
     check("asks for no geometry for 5 s while nothing changes", asksNoGeometry(w, 5s, asked),
           std::to_string(asked) + " ConfigureWindow requests");
@@ -383,13 +400,15 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
         showsSoon(
         "frame off: the eyes show within half a second of the map",
         [&] { return (unmaps += x().takeSeen().unmaps) > 0 && x().viewable(w); }, [&] { return eyesPainted(w); });
-    check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2), describe(w));
+    check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2),
+          [&] { return describe(w); });
     check("frame off shows the eyes", eyesShown(w));
-    check("frame off: see-through", seeThrough(w));
+    if (!frameFillsLeftOut(false)) check("frame off: see-through", seeThrough(w));
     doubleClick(w, 1);
-    check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0), describe(w));
+    check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0),
+          [&] { return describe(w); });
     check("frame on shows the eyes", eyesShown(w));
-    check("frame on: see-through", seeThrough(w, kFramedInset));
+    if (!frameFillsLeftOut(true)) check("frame on: see-through", seeThrough(w, kFramedInset));
 
     xh::XRect client = clientArea(w);
     xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};
@@ -400,7 +419,8 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     check("a press on the eyes starts a drag", xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }, kWait));
     x().moveTo({client.x + client.width / 4 + 60, client.y + client.height / 2 + 40}, 12);
     x().release(1);
-    check("a drag moves the window and writes XPOS and YPOS", placedAt(w, dragged, true, 0), describe(w));
+    check("a drag moves the window and writes XPOS and YPOS", placedAt(w, dragged, true, 0),
+          [&] { return describe(w); });
     // The picture went along: the eyes at the new place, none left behind
     // in the strip that the window uncovered.
     // (Counted from the place the window was checked at, kSaved: a look at
@@ -430,16 +450,16 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     auto& second = startRavireda();
     w = waitForEyes(second);
     ASSERT_NE(w, 0u) << second.output();
-    check("a restart comes back at the same place", placedAt(w, dragged, true, 0), describe(w));
+    check("a restart comes back at the same place", placedAt(w, dragged, true, 0), [&] { return describe(w); });
     doubleClick(w, 0);
-    check("frame off before the next restart", placedAt(w, dragged, false, 2), describe(w));
+    check("frame off before the next restart", placedAt(w, dragged, false, 2), [&] { return describe(w); });
     check("Exit again", exitFromMenu(second, w), second.output());
 
     auto& third = startRavireda();
     w = waitForEyes(third);
     ASSERT_NE(w, 0u) << third.output();
-    check("starts frameless at the saved place", placedAt(w, dragged, false, 2), describe(w));
-    check("started frameless: see-through", seeThrough(w));
+    check("starts frameless at the saved place", placedAt(w, dragged, false, 2), [&] { return describe(w); });
+    if (!frameFillsLeftOut(false)) check("started frameless: see-through", seeThrough(w));
     std::string why;
     check("a right-click handed on late by a grab opens a menu that stays", menuStaysAfterALateReplay(w, why), why);
     check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());
@@ -468,6 +488,19 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
         kWait);
     check("topmost stays above another window that is raised", above && eyesShown(w),
           "stacking: eyes " + std::to_string(stackIndex(w)) + ", raised " + std::to_string(stackIndex(below)));
+
+    // ---- Hidden by a manager that gives it back only from its own menu:
+    // the window is mapped anew once, as the small eyes, and then left
+    // as the manager keeps it (last: nothing after it needs the window).
+    if (wm().hidesForGood) {
+        x().requestIconify(w);
+        check("iconified by the manager, it writes TYPE=1",
+              xh::XProbe::waitFor([&] { return x().iconic(w) && settings()["TYPE"] == "1"; }, kWait));
+        xh::RequestWatch maps(session().display(), w, XCB_MAP_WINDOW);
+        xh::XProbe::waitFor([&] { return maps.count() > 1; }, 3s);
+        check("kept hidden, it is not mapped again and again", maps.error().empty() && maps.count() <= 1,
+              maps.error() + std::to_string(maps.count()) + " MapWindow requests in 3 s");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, EveryWindowManagerTest, ::testing::ValuesIn(xh::windowManagers()),

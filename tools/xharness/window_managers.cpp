@@ -254,6 +254,27 @@ WindowManager twm() {
     wm.maximizes = false;
     return wm;
 }
+// herbstluftwm tiles every window but one that asks to float, and keeps
+// its title and border on a bare one; its frame does not take a shaped
+// window's shape; it knows no maximized state.
+WindowManager herbstluftwm() {
+    WindowManager wm = make("Herbstluftwm", {{"herbstluftwm"}}, false, false);
+    wm.followsShape = false;
+    wm.maximizes = false;
+    return wm;
+}
+
+// lwm frames a window as it first takes it in and keeps that frame when it
+// is mapped anew; it knows no maximized state, and a window it hides (its
+// iconify) comes back only from its own menu.
+WindowManager lwm() {
+    WindowManager wm = make("Lwm", {{"lwm"}});
+    wm.keepsFirstFrame = true;
+    wm.maximizes = false;
+    wm.iconifies = false;
+    wm.hidesForGood = true;
+    return wm;
+}
 }  // namespace
 
 const std::vector<WindowManager>& windowManagers() {
@@ -287,6 +308,15 @@ const std::vector<WindowManager>& windowManagers() {
         // evilwm's default font is not among the X server's own: it refuses
         // to start without one it finds, and is started with the server's.
         limited("Evilwm", {{"evilwm", "-fn", "fixed"}}, true),
+        // Managers that Debian ships beside those above, each with its
+        // default configuration.
+        herbstluftwm(),
+        lwm(),
+        make("Ctwm", {{"ctwm"}}),
+        make("Jwm", {{"jwm"}}),
+        make("Sawfish", {{"sawfish"}}),
+        // fvwm3's default configuration, as fvwm's, ignores the decoration hints.
+        make("Fvwm3", {{"fvwm3"}}, false, false),
     };
     return all;
 }

@@ -24,6 +24,13 @@ struct WindowManager {
     // Whether the manager leaves a window undecorated when asked to
     // (Motif hints): fvwm's default configuration does not.
     bool honoursUndecorated = true;
+    // Whether it decides a window's frame once, when it first takes the
+    // window in (lwm): mapped anew, the window keeps the frame it had.
+    bool keepsFirstFrame = false;
+    // Whether its frame takes the shape of a shaped client, so that what
+    // the client does not paint shows what is beneath (herbstluftwm fills
+    // it with the frame's colour).
+    bool followsShape = true;
     // Files written into the manager's home before it starts (path in the
     // home, contents).
     std::vector<std::pair<std::string, std::string>> homeFiles;
@@ -39,6 +46,10 @@ struct WindowManager {
     // twm only iconifies.
     bool maximizes = true;
     bool iconifies = true;
+    // Whether a window it iconified comes back only when its user asks it
+    // there (lwm's menu of hidden windows): no request of the window's own
+    // shows it again.
+    bool hidesForGood = false;
     // Whether a press held on the desktop freezes the screen: Window Maker
     // grabs the X server for its selection rectangle, so nobody draws.
     bool desktopPressGrabsServer = false;
@@ -60,8 +71,8 @@ inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name;
 
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
 // without its compositor), icewm, fluxbox, fvwm, marco, metacity, i3,
-// bspwm, twm, Window Maker, enlightenment, xmonad, dwm, pekwm, cwm and
-// evilwm.
+// bspwm, twm, Window Maker, enlightenment, xmonad, dwm, pekwm, cwm,
+// evilwm, herbstluftwm, lwm, ctwm, jwm, sawfish and fvwm3.
 const std::vector<WindowManager>& windowManagers();
 // The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);

@@ -2,7 +2,8 @@
 // taking a window into its frame (ReparentNotify) and changing its
 // WM_STATE or _NET_FRAME_EXTENTS. Each is passed on as "look at this
 // window again", so that a map sequence waiting for the manager goes on
-// at once instead of at its deadline.
+// at once instead of at its deadline, and a state the manager gives
+// (an iconify told in WM_STATE alone) is seen.
 #pragma once
 
 #include <QAbstractNativeEventFilter>

@@ -331,7 +331,11 @@ WmReconciliation::Step WmReconciliation::followManager(Desktop& d, HWND hwnd, Na
     if (!d.wmWindow()) return Step::Next;
     if (r.iconic && v.state == ShowState::Minimized) {
         // Iconified by the window manager: our own small window stands
-        // for the minimized window, so it comes back.
+        // for the minimized window, so it comes back. Once: a manager
+        // that keeps it iconic when it is mapped anew (lwm hides it in a
+        // menu of its own and heeds no map, activation or state asked by
+        // a client) shows it when its user asks there.
+        if (!shownSinceMap_) return Step::Done;
         bringBack_ = true;
         return Step::DoneReapply;
     }
