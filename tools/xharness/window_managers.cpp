@@ -275,6 +275,25 @@ WindowManager lwm() {
     wm.hidesForGood = true;
     return wm;
 }
+// matchbox-window-manager's default configuration frames a dialog (the
+// eyes ask to be one once it filled the screen with them), without taking
+// its shape; it knows no maximized state.
+WindowManager matchbox() {
+    WindowManager wm = make("Matchbox", {{"matchbox-window-manager"}});
+    wm.followsShape = false;
+    wm.maximizes = false;
+    return wm;
+}
+
+// A manager that names no check window (ICCCM and Motif hints only): it is
+// ready once it redirects the root window's children, and maximizes nothing
+// when a taskbar asks.
+WindowManager unannounced(std::string name, std::vector<std::vector<std::string>> commands) {
+    WindowManager wm = make(std::move(name), std::move(commands));
+    wm.announces = false;
+    wm.maximizes = false;
+    return wm;
+}
 }  // namespace
 
 const std::vector<WindowManager>& windowManagers() {
@@ -317,6 +336,10 @@ const std::vector<WindowManager>& windowManagers() {
         make("Sawfish", {{"sawfish"}}),
         // fvwm3's default configuration, as fvwm's, ignores the decoration hints.
         make("Fvwm3", {{"fvwm3"}}, false, false),
+        matchbox(),
+        // mwm and flwm know no EWMH: nothing maximizes there when asked.
+        unannounced("Mwm", {{"mwm"}}),
+        unannounced("Flwm", {{"flwm"}}),
     };
     return all;
 }

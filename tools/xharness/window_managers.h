@@ -72,7 +72,8 @@ inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name;
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
 // without its compositor), icewm, fluxbox, fvwm, marco, metacity, i3,
 // bspwm, twm, Window Maker, enlightenment, xmonad, dwm, pekwm, cwm,
-// evilwm, herbstluftwm, lwm, ctwm, jwm, sawfish and fvwm3.
+// evilwm, herbstluftwm, lwm, ctwm, jwm, sawfish, fvwm3, matchbox, mwm and
+// flwm.
 const std::vector<WindowManager>& windowManagers();
 // The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);
