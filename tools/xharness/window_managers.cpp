@@ -254,16 +254,6 @@ WindowManager twm() {
     wm.maximizes = false;
     return wm;
 }
-// herbstluftwm tiles every window but one that asks to float, and keeps
-// its title and border on a bare one; its frame does not take a shaped
-// window's shape; it knows no maximized state.
-WindowManager herbstluftwm() {
-    WindowManager wm = make("Herbstluftwm", {{"herbstluftwm"}}, false, false);
-    wm.followsShape = false;
-    wm.maximizes = false;
-    return wm;
-}
-
 // lwm frames a window as it first takes it in and keeps that frame when it
 // is mapped anew; it knows no maximized state, and a window it hides (its
 // iconify) comes back only from its own menu.
@@ -329,7 +319,6 @@ const std::vector<WindowManager>& windowManagers() {
         limited("Evilwm", {{"evilwm", "-fn", "fixed"}}, true),
         // Managers that Debian ships beside those above, each with its
         // default configuration.
-        herbstluftwm(),
         lwm(),
         make("Ctwm", {{"ctwm"}}),
         make("Jwm", {{"jwm"}}),

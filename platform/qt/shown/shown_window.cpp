@@ -109,12 +109,7 @@ void ShownWindow::applyState(const WindowView& v, Qt::WindowState want, const Te
         if (!(have & Qt::WindowMaximized)) wm_.askState(w, Qt::WindowMaximized, t.now);
     } else {
         if (have != Qt::WindowNoState) wm_.askState(w, Qt::WindowNoState, t.now);
-        // Mapped anew (the frame changed), a normal window asks for the
-        // place the user chose, not for a layout the manager imposed for
-        // now (ratpoison centres a floating window and keeps it there):
-        // granted that layout, it would pass for floating where it stands.
-        bool anew = !w.isVisible() && v.state == ShowState::Normal;
-        wm_.place(w, anew ? v.normalClient : v.client, t.now);
+        wm_.place(w, v.client, t.now);
     }
 }
 

@@ -169,13 +169,11 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
 }
 
 void WmReconciliation::noteFloating(Desktop& d, const Reading& r) {
-    // Put where it asked to be, once the manager has taken it in, and
-    // still there once its answers settled, the window floats: the manager
-    // lets the program (and so the user) choose its place and size. Until
-    // then whatever the manager gives is its own layout (a place granted
-    // for a moment and taken back is).
-    if (!d.wmWindow() || (asked_ && r.client == *asked_ && r.normal && r.viewable && !settle_.pending()))
-        floating_ = true;
+    // Put where it asked to be, once the manager has taken it in, the
+    // window floats: the manager lets the program (and so the user) choose
+    // its place and size. Until then whatever the manager gives is its own
+    // layout.
+    if (!d.wmWindow() || (asked_ && r.client == *asked_ && r.normal && r.viewable)) floating_ = true;
 }
 
 bool WmReconciliation::tiledAtMap(Desktop& d, const Reading& r, const WindowView& v) const {
@@ -289,12 +287,9 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
     // mapped, the window may be where it was asked and still be moved a
     // moment later (bspwm maps a floating window there, then centres it
     // now and then): the whole wait is waited.
-    // So is the wait after a place asked once more: a manager may take
-    // it for a moment and put the window back (ratpoison centres it).
-    if ((!met || justMapped_ || placedAgain_) && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
+    if ((!met || justMapped_) && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
     settle_.clear();
     justMapped_ = false;
-    noteFloating(d, r);
     // A manager may put a window elsewhere than asked as it takes it in
     // (fvwm puts a client with static gravity lower): asked once more,
     // from where it really is, before its place is taken as the user's.
@@ -304,22 +299,13 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
         (!placedAgain_ || !shiftLearnt_)) {
         if (placedAgain_) {
             shiftLearnt_ = true;
-            learnt_ = {r.client.left - client_->left, r.client.top - client_->top};
-            shift_.x += learnt_.x;
-            shift_.y += learnt_.y;
+            shift_.x += r.client.left - client_->left;
+            shift_.y += r.client.top - client_->top;
         }
         placedAgain_ = true;
         askAgain(d, w);
         settle_.set(t + kSettleMs);
         return Step::Done;
-    }
-    // Asked less that shift, the window still stands elsewhere: the
-    // manager shifts nothing but keeps the window where it put it
-    // (ratpoison): the shift is forgotten, and the place is the manager's.
-    if (!met && shiftLearnt_ && (learnt_.x != 0 || learnt_.y != 0)) {
-        shift_.x -= learnt_.x;
-        shift_.y -= learnt_.y;
-        learnt_ = {};
     }
     return Step::Next;
 }

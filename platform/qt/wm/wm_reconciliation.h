@@ -150,7 +150,6 @@ private:
     bool justMapped_ = false;     // the first wait for answers since the map is not over
     bool shownSinceMap_ = false;  // the manager has had it in NormalState on the screen since the map
     Point shift_;                 // how far the manager moves what it is asked
-    Point learnt_;                // the part of it learnt since the map
     int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;
     Qt::WindowState askedState_ = Qt::WindowNoState;
