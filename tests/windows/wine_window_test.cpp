@@ -440,13 +440,15 @@ TEST_P(WineWindowTest, AClickHoweverShortStartsNoDrag) {
                 xcb_test_fake_input(x().connection(), kind, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             x().sync();
             x().moveTo({eye->x + 120, eye->y + 90});
+            xh::Settings seen;
             EXPECT_TRUE(xh::XProbe::holdsFor(
                 [&] {
-                    xh::Settings s = settings();
-                    return s["XPOS"] == placed.at("XPOS") && s["YPOS"] == placed.at("YPOS");
+                    seen = settings();
+                    return seen["XPOS"] == placed.at("XPOS") && seen["YPOS"] == placed.at("YPOS");
                 },
                 1500ms))
-                << "TYPE " << type << ": click " << attempt + 1 << " left the window following the pointer";
+                << "TYPE " << type << ": click " << attempt + 1 << " left the window following the pointer (XPOS "
+                << seen["XPOS"] << ", YPOS " << seen["YPOS"] << ", " << seen.size() << " keys)";
             if (HasFailure()) return;
         }
     }
