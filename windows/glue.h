@@ -59,6 +59,16 @@ LPARAM minimizedClientSize();
 bool minimizedIconMessage(HWND hwnd, UINT message, WPARAM wParam);
 void minimizedIconRestored(HWND hwnd);
 
+// ---- The move by a press (press_move.cpp) ----
+// For the class's shim: the program's move on a press (SC_MOVE by the
+// client area) waits until the pointer moves with the left button down,
+// and does not start when the release comes first; true when the message
+// was the move's own. programProc is the program's window procedure.
+bool pressMoveMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC programProc);
+// A press on the window waits to become a move: the button is the
+// window's, and the left eye does not wink for it.
+bool pressMoveWaiting();
+
 // ---- Input (input.cpp) ----
 // GetKeyState that sees a mouse button held anywhere on the screen, not
 // only over the program's own windows: 0xFF80 while it is down, with the

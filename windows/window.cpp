@@ -34,42 +34,6 @@ WNDPROC classProcOf(HWND hwnd) {
 
 bool layered(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
-// A move by the client area: SC_MOVE with HTCAPTION, as the program asks
-// for it on a press.
-bool pressMove(UINT message, WPARAM wParam) {
-    return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE && (wParam & 0x000F) != 0;
-}
-
-// The left button is up by now: its release was heard, or waits in the
-// queue.
-bool leftButtonReleased(HWND hwnd) {
-    MSG up;
-    return !(getKeyState(VK_LBUTTON) & 0x8000) ||
-           PeekMessageA(&up, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
-}
-
-// The move asked for on a press is under way, from its SC_MOVE until the
-// loop returns.
-bool pressMoveRunning = false;
-
-// A click shorter than the trip through the queue must not leave a move
-// running. A move that Win32 starts with the button up is the keyboard's
-// move, which follows the pointer until the next click; under a window
-// manager that does Wine's moves, a move asked for after the release does
-// the same. So the press's move is not started when the button is already
-// up, and one that started is ended as it begins (WM_ENTERSIZEMOVE) when
-// the button is up by then: the release may have come between this check
-// and the loop's own, which Wine makes a moment later (seen on a loaded
-// machine on a Wine desktop). A release posted to the window ends either
-// kind of loop where the window stands.
-void endPressMoveIfReleased(HWND hwnd, UINT message) {
-    if (message != WM_ENTERSIZEMOVE || !pressMoveRunning || !leftButtonReleased(hwnd)) return;
-    POINT at;
-    GetCursorPos(&at);
-    ScreenToClient(hwnd, &at);
-    PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
-
 // The size messages the window has had: the program keeps its settings in
 // step with the frame from WM_SIZE, which Win32 does not always send for a
 // frame change (and may send before the program has noted the new frame).
@@ -123,11 +87,7 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
         message == WM_LBUTTONDBLCLK)
         mouseButtonHeard();
-    if (pressMove(message, wParam)) {
-        if (leftButtonReleased(hwnd)) return 0;
-        pressMoveRunning = true;
-    }
-    endPressMoveIfReleased(hwnd, message);
+    if (pressMoveMessage(hwnd, message, wParam, lParam, classProcOf(hwnd))) return 0;
     activateOnPress(hwnd, message);
     // Activated before it was first shown (the program activates its window
     // as it is created), the window was drawn inactive: drawn again as it is.
@@ -136,7 +96,6 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         PostMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
     const int sizesBefore = sizeMessages;
     LRESULT result = CallWindowProcA(classProcOf(hwnd), hwnd, message, commandOnly(message, wParam), lParam);
-    if (pressMove(message, wParam)) pressMoveRunning = false;
     // A menu closed by a click elsewhere, a move loop, or a double-click
     // that changed the frame under the pointer.
     if (message == WM_EXITMENULOOP || message == WM_EXITSIZEMOVE || message == WM_LBUTTONDBLCLK)
