@@ -63,7 +63,13 @@ bool pressMoveMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WND
         ClientToScreen(hwnd, &at);
         if (at.x == waiting.pressedAt.x && at.y == waiting.pressedAt.y) return false;
         const WPARAM command = waiting.command;
+        const POINT from = waiting.pressedAt;
         stopWaiting();
+        // The way come so far, which the loop, starting here, does not know.
+        RECT place;
+        GetWindowRect(hwnd, &place);
+        SetWindowPos(hwnd, nullptr, place.left + at.x - from.x, place.top + at.y - from.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         moving = true;
         CallWindowProcA(programProc, hwnd, WM_SYSCOMMAND, command, 0);
         moving = false;

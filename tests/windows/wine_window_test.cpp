@@ -454,6 +454,43 @@ TEST_P(WineWindowTest, AClickHoweverShortStartsNoDrag) {
     }
 }
 
+// The move starts with the first motion of the held button: the window
+// still goes the whole way the pointer went, that first step included.
+TEST_P(WineWindowTest, ADragMovesTheWindowTheWholeWayThePointerWent) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    xh::Settings placed = window(150, 120, 220, 140, 0);
+    placed["TYPE"] = "2";
+    ASSERT_TRUE(launch(placed));
+    auto eye = onLeftEye();
+    ASSERT_TRUE(eye);
+    x().moveTo(*eye);
+    x().press(1);
+    // The first step, taken at once: the move starts with it.
+    xh::Settings seen;
+    auto at = [&](int dx, int dy) {
+        seen = settings();
+        return seen["XPOS"] == std::to_string(150 + dx) && seen["YPOS"] == std::to_string(120 + dy);
+    };
+    x().moveTo({eye->x + 15, eye->y + 10}, 1);
+    const bool firstStep = xh::XProbe::waitFor([&] { return at(15, 10); });
+    EXPECT_TRUE(firstStep) << "after the first step the window is at " << seen["XPOS"] << ", " << seen["YPOS"];
+    // The rest of the way: on a Wine desktop the move loop is Wine's, and
+    // the window goes all of it. (Under openbox the window manager does the
+    // move from the moment it takes the pointer, which the drag of
+    // WineProgramTest follows.)
+    if (onWineDesktop()) {
+        for (int step = 2; step <= 8; ++step) x().moveTo({eye->x + 15 * step, eye->y + 10 * step}, 1);
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return at(120, 80); }))
+            << "the window went to " << seen["XPOS"] << ", " << seen["YPOS"] << ", not 270, 200";
+    }
+    x().release(1);
+    const int endX = onWineDesktop() ? 120 : 15, endY = onWineDesktop() ? 80 : 10;
+    EXPECT_TRUE(xh::XProbe::holdsFor([&] { return at(endX, endY); }, 1s))
+        << "after the release the window went on to " << seen["XPOS"] << ", " << seen["YPOS"];
+}
+
 TEST_P(WineWindowTest, AClickIntoAnotherProgramTakesTheFocus) {
     startDesktop();
     if (IsSkipped()) return;
