@@ -56,7 +56,15 @@ BOOL screenToClient(HWND hwnd, LPPOINT pt);
 LPARAM minimizedClientSize();
 // For the class's shim: the canvas's own timer (true: handled), and the
 // window back from the taskbar.
+// The minimized frameless window's caption on a desktop without a taskbar
+// is drawn here too (its WM_NCPAINT), with the eyes as its icon.
 bool minimizedIconMessage(HWND hwnd, UINT message, WPARAM wParam);
+// The window's activation changed (after WM_NCACTIVATE): that caption
+// drawn again in its new colours.
+void minimizedCaptionActivated(HWND hwnd);
+// That caption is the window's caption for the mouse too: a double-click
+// restores the window, as on any minimized window's caption.
+bool minimizedCaptionHit(HWND hwnd);
 void minimizedIconRestored(HWND hwnd);
 
 // ---- The move by a press (press_move.cpp) ----

@@ -73,7 +73,15 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         else
             minimizedIconRestored(hwnd);
     }
+    // Back from minimized: the whole window is drawn again once the program
+    // has laid the eyes out (a Wine desktop does not redraw a layered
+    // window that comes back, and the program's own paint covers only what
+    // is invalid).
+    static bool wasMinimized = false;
+    const bool restoring = message == WM_SIZE && wParam != SIZE_MINIMIZED && wasMinimized;
+    if (message == WM_SIZE) wasMinimized = wParam == SIZE_MINIMIZED;
     if (minimizedIconMessage(hwnd, message, wParam)) return 0;
+    if (message == WM_NCHITTEST && minimizedCaptionHit(hwnd)) return HTCAPTION;
     // Moved onto a monitor of another DPI: the size the system suggests for
     // it, so that the eyes keep their size on the screen (the program lays
     // them out anew from the WM_SIZE this brings).
@@ -100,6 +108,8 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     // that changed the frame under the pointer.
     if (message == WM_EXITMENULOOP || message == WM_EXITSIZEMOVE || message == WM_LBUTTONDBLCLK)
         buttonReleaseMayBeLost();
+    if (message == WM_NCACTIVATE) minimizedCaptionActivated(hwnd);
+    if (restoring) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     // What the menu covered is drawn again: on a Wine desktop nothing else
     // redraws a layered window where a menu was.
     if (message == WM_EXITMENULOOP) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);

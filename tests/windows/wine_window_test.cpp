@@ -727,6 +727,53 @@ TEST_F(WineMinimizedTest, TheTaskbarIconShowsTheEyesMovingAndStillWhileThePointe
         << "the icon changes while the pointer stands still";
 }
 
+// On a Wine desktop, which has no taskbar, a minimized window is a small
+// caption at the desktop's bottom: the frameless eyes' shows them, moving,
+// and a double-click on it brings the window back, painted.
+TEST_F(WineMinimizedTest, OnAWineDesktopTheMinimizedCaptionShowsTheEyesAndRestores) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    writeSettings(window(100, 60, 200, 100, 3));  // minimized, frameless
+    startProgramOnWineDesktop(600, 400);
+    auto desktop = waitForWineDesktop();
+    ASSERT_TRUE(desktop) << "no Wine desktop showed up";
+    // The bottom strip of the desktop, where Wine puts the caption.
+    const xh::XRect strip{desktop->x, desktop->bottom() - 40, desktop->width, 40};
+    auto pupilsMiddleX = [&](int& pupils) {
+        xh::Pixels px = x().grab(strip);
+        long sum = 0;
+        pupils = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (px.at(x, y) == xh::kPupil) {
+                    sum += x;
+                    ++pupils;
+                }
+        return pupils ? static_cast<double>(sum) / pupils : -1.0;
+    };
+    double left = -1, right = -1;
+    int pupils = 0;
+    x().moveTo({desktop->x + 5, desktop->y + 100});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return (left = pupilsMiddleX(pupils)) >= 0; }, 60s))
+        << "no eyes in the minimized caption at the desktop's bottom";
+    x().moveTo({desktop->right() - 5, desktop->y + 100});
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return (right = pupilsMiddleX(pupils)) > left; }))
+        << "the caption's pupils did not move right";
+    // The caption's place: the eyes' pixels in the strip.
+    xh::Pixels px = x().grab(strip);
+    auto eyes = boxOf(px, xh::kEyeball);
+    ASSERT_TRUE(eyes);
+    x().moveTo({strip.x + eyes->x + eyes->width + 20, strip.y + eyes->y + eyes->height / 2});
+    x().doubleClick(1);
+    const xh::XRect placed{desktop->x + 100, desktop->y + 60, 200, 100};
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels w = x().grab(placed);
+        xh::EyeReading l = xh::readEye(w, 0), r = xh::readEye(w, 1);
+        return l.eyeball > 0 && r.eyeball > 0 && l.pupil > 0 && r.pupil > 0;
+    })) << "a double-click on the caption did not bring the eyes back, painted";
+}
+
 // The prefix's screen DPI: Wine's LogPixels, wherever the prepared prefix
 // keeps it.
 bool setPrefixDpi(const std::string& prefix, int dpi) {
