@@ -32,8 +32,10 @@ struct Scene {
     // The pixels by which Wine's ellipses of this scene's sizes are known
     // to differ from ours (docs/windows.md): rows that end one pixel short
     // where the curve passes within a few hundredths of a pixel of a
-    // pixel's test point. Measured the same under Wine 8 and Wine 10, for
-    // every pointer place; allowed on top of the 0.1 %.
+    // pixel's test point. Wine 8 and Wine 10 draw the same ellipses; the
+    // count holds for every pointer place, and is allowed on top of the
+    // 0.1 % (Wine 10's larger frame gives the framed scene another client
+    // area, with none).
     int nearTies = 0;
     // The pupil reaches over the rim: each pupil the program paints over
     // (in the eyeball's colour, as it does) leaves that colour on the rim
