@@ -49,6 +49,12 @@ xh::Settings window(int x, int y, int w, int h, int type) {
             {"TYPE", std::to_string(type)}};
 }
 
+// A value of the settings file read whole: the program's profile writes
+// rewrite the file, and a read in between finds it short.
+bool wholeNumber(const std::string& v) {
+    return !v.empty() && v.find_first_not_of("-0123456789") == std::string::npos;
+}
+
 // The box of the pixels of `color` in `px`, in px's coordinates.
 std::optional<xh::XRect> boxOf(const xh::Pixels& px, std::uint32_t color) {
     int left = px.width, top = px.height, right = -1, bottom = -1;
@@ -444,6 +450,7 @@ TEST_P(WineWindowTest, AClickHoweverShortStartsNoDrag) {
             EXPECT_TRUE(xh::XProbe::holdsFor(
                 [&] {
                     seen = settings();
+                    if (!wholeNumber(seen["XPOS"]) || !wholeNumber(seen["YPOS"])) return true;  // being written
                     return seen["XPOS"] == placed.at("XPOS") && seen["YPOS"] == placed.at("YPOS");
                 },
                 1500ms))
@@ -487,7 +494,12 @@ TEST_P(WineWindowTest, ADragMovesTheWindowTheWholeWayThePointerWent) {
     }
     x().release(1);
     const int endX = onWineDesktop() ? 120 : 15, endY = onWineDesktop() ? 80 : 10;
-    EXPECT_TRUE(xh::XProbe::holdsFor([&] { return at(endX, endY); }, 1s))
+    EXPECT_TRUE(xh::XProbe::holdsFor(
+        [&] {
+            const bool there = at(endX, endY);
+            return there || !wholeNumber(seen["XPOS"]) || !wholeNumber(seen["YPOS"]);  // or being written
+        },
+        1s))
         << "after the release the window went on to " << seen["XPOS"] << ", " << seen["YPOS"];
 }
 
@@ -599,14 +611,14 @@ TEST_P(WineWindowTest, APlaceGivenAcrossOrDownOnlyIsOnTheScreen) {
             startAgain();
         }
         // The window's place, as the program writes it once it is placed.
+        xh::Settings s;
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
-                xh::Settings s = settings();
-                return s.count("XPOS") && s.count("YPOS");
+                s = settings();
+                return wholeNumber(s["XPOS"]) && wholeNumber(s["YPOS"]);
             },
             60s))
             << c.given << ": no place written";
-        xh::Settings s = settings();
         const int x0 = std::stoi(s["XPOS"]), y0 = std::stoi(s["YPOS"]);
         if (c.kept) {
             EXPECT_EQ(s[c.kept], c.settings.at(c.kept)) << c.given;
