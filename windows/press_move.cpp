@@ -65,6 +65,9 @@ bool pressMoveMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WND
         const WPARAM command = waiting.command;
         const POINT from = waiting.pressedAt;
         stopWaiting();
+        // Under load Wine may hand over a motion made after the release
+        // before the release itself: a release already here is a click.
+        if (leftButtonReleased(hwnd)) return false;
         // The way come so far, which the loop, starting here, does not know.
         RECT place;
         GetWindowRect(hwnd, &place);

@@ -113,6 +113,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
     xh::XPoint origin{0, 0};
     std::optional<xh::XRect> client, outer;
     std::uint32_t desktopColor = wine::kDesktop;
+    std::optional<xh::XPoint> desktopCorner;  // on a Wine desktop, where no window is
     if (scene.holdLeftButton) {
         startProgramOnWineDesktop(scene.screenWidth, scene.screenHeight);
         auto desktop = waitForWineDesktop();
@@ -121,10 +122,12 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
         client = outer =
             xh::XRect{origin.x + std::stoi(scene.settings.at("XPOS")), origin.y + std::stoi(scene.settings.at("YPOS")),
                       std::stoi(scene.settings.at("WIDTH")), std::stoi(scene.settings.at("HEIGHT"))};
-        // The desktop's colour, at its bottom-left corner (no window there).
+        // The desktop's colour, at its bottom-left corner (no window there),
+        // read again at each look: a desktop not painted yet shows another.
+        desktopCorner = xh::XPoint{origin.x + 1, desktop->bottom() - 2};
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
-                desktopColor = x().grab({origin.x + 1, desktop->bottom() - 2, 1, 1}).at(0, 0);
+                desktopColor = x().grab({desktopCorner->x, desktopCorner->y, 1, 1}).at(0, 0);
                 xh::Pixels px = x().grab(*client);
                 return xh::countColor(px, {0, 0, px.width, px.height}, desktopColor) < px.width * px.height * 2 / 3;
             },
@@ -254,6 +257,7 @@ TEST_P(DifferentialTest, HeadlessAndWineDrawTheSameEyes) {
         Count last{area, 0};
         xh::XProbe::waitFor(
             [&] {
+                if (desktopCorner) desktopColor = x().grab({desktopCorner->x, desktopCorner->y, 1, 1}).at(0, 0);
                 last = differing(x().grab(*client));
                 return last.differing <= most;
             },
