@@ -32,11 +32,19 @@ bool FrameExtentsCache::fromFrameWindow(xcb_window_t window, FrameExtents& out) 
     return true;
 }
 
+bool FrameExtentsCache::fromPropertyOrFrame(xcb_window_t window, FrameExtents& out) {
+    // Extents of nothing around a window in a larger frame window say
+    // nothing of that frame (spectrwm draws its border so and tells zero):
+    // the frame window tells.
+    if (fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), out) &&
+        !(out == FrameExtents{}))
+        return true;
+    return fromFrameWindow(window, out);
+}
+
 bool FrameExtentsCache::learnFrom(xcb_window_t window, xcb_window_t wm) {
     FrameExtents seen;
-    if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
-        !fromFrameWindow(window, seen))
-        return false;
+    if (!fromPropertyOrFrame(window, seen)) return false;
     if (known_ && seen == extents_) return false;
     known_ = true;
     wm_ = wm;
@@ -59,9 +67,9 @@ bool FrameExtentsCache::learnBareFrom(xcb_window_t window, xcb_window_t wm) {
     if (*top == *own) {
         int b = frame != window ? x11_.borderWidth(frame).value_or(0) : 0;
         seen = {b, b, b, b};
-    } else if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
-             !fromFrameWindow(window, seen))
+    } else if (!fromPropertyOrFrame(window, seen)) {
         seen = {};
+    }
     FrameExtents before = bare(wm);
     bareWm_ = wm;
     bare_ = seen;
