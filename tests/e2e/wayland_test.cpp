@@ -454,6 +454,7 @@ TEST_P(WaylandRoundsTest, EveryStepWorksRoundAfterRound) {
     auto& run = startRavireda();
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
+    const xh::XRect start = x().geometry(w).value_or(xh::XRect{});
     // On KDE the wink is over another program's window, clear of the eyes'
     // drags, the menu and the places below.
     const xh::XRect other{60, 500, 200, 140};
@@ -518,7 +519,10 @@ TEST_P(WaylandRoundsTest, EveryStepWorksRoundAfterRound) {
         check(xh::XProbe::waitFor([&] { return x().asksForDecorations(w) != framed; }, 5s),
               "the frame did not change after " + toggle);
         settled(toggle);
-        const int sign = round % 2 ? 1 : -1;
+        // Towards where the eyes started, so that one drag gone wrong
+        // leaves the next rounds their room.
+        c = x().geometry(w).value_or(xh::XRect{});
+        const int sign = c.y < start.y + 20 ? 1 : -1;
         std::string dragged = dragBy(w, 60 * sign, 40 * sign);
         check(dragged.empty(), dragged + " (right after " + toggle + ")");
         settled("a drag");
