@@ -1,7 +1,7 @@
 // The active grab of the pointer for a window: every pointer event goes to
 // it until the grab is let go. Asked as a core grab first. The press on
 // the window may have made an implicit XInput 2 grab for our own client
-// (Qt 6.8 selects XInput 2 button events on its windows), and the server
+// (Qt selects XInput 2 button events on its windows), and the server
 // refuses a core grab of a device under a grab of another kind, even to
 // the client that holds it (AlreadyGrabbed until the release: seen on
 // Debian 13's XWayland 24 under KWin 6 and GNOME Shell 48, where the
