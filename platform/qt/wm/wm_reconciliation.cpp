@@ -176,6 +176,15 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
         return Followup::None;
     }
     comeBackOnTop(d, w, r, t);
+    // A frame told while the window settles after its map is taken at
+    // once, once the window is where it was asked (KWin 6 shows it at 0,0
+    // for a moment first): KWin 6 tells the frame only once the window is
+    // on the screen, and a drag begun before the wait is over would move
+    // the window by its frame's height on the first motion.
+    if (justMapped_ && !r.iconic && client_ && r.client == *client_ && learnFrame(d, w, v)) {
+        d.placeClientsAgain();
+        return Followup::None;
+    }
     Step step = awaitOwnAnswers(d, w, v, r, t);
     if (step == Step::Next) step = settleReportedState(v, r, t);
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
@@ -388,14 +397,17 @@ WmReconciliation::Step WmReconciliation::followManager(Desktop& d, HWND hwnd, Na
         return Step::Done;
     }
     if (r.iconic) return Step::Done;
-    bool learnt = v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
-                                                            : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
-    if (!learnt) return Step::Next;
+    if (!learnFrame(d, w, v)) return Step::Next;
     // The frame is not what the windows were placed for (some managers
     // tell it only once a window is mapped): the outer rectangles stay
     // where USER has them, the clients move.
     d.placeClientsAgain();
     return Step::Done;
+}
+
+bool WmReconciliation::learnFrame(Desktop& d, NativeWindow& w, const WindowView& v) {
+    return v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
+                                                     : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
 }
 
 void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t) {

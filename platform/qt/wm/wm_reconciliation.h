@@ -119,6 +119,9 @@ private:
     void comeBackOnTop(Desktop& d, NativeWindow& w, const Reading& r, std::uint32_t t);
     Step awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
     Step settleReportedState(const WindowView& v, const Reading& r, std::uint32_t t);
+    // Reads the frame the manager gave the window, framed or bare, in the
+    // normal state; true when it is not the one the windows were placed for.
+    bool learnFrame(Desktop& d, NativeWindow& w, const WindowView& v);
     Step followManager(Desktop& d, HWND hwnd, NativeWindow& w, const WindowView& v, const Reading& r,
                        std::uint32_t t);
     void tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t);
