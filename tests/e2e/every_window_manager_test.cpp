@@ -98,14 +98,6 @@ protected:
 
     bool hasFrame(xcb_window_t w) { return outerArea(w) != clientArea(w); }
 
-    // Whether the manager's frame fills what the eyes leave out with its
-    // own colour (a frame that does not take the window's shape, around a
-    // framed window, or a bare one where the manager frames it all the
-    // same): nothing to see through there.
-    bool frameFillsLeftOut(bool framed) const {
-        return !wm().followsShape && (framed || !wm().honoursUndecorated || wm().keepsFirstFrame);
-    }
-
     // Where the window is and what the settings say, once it holds there.
     bool placedAt(xcb_window_t w, const xh::XRect& outer, bool framed, int type) {
         return xh::XProbe::waitFor(
@@ -403,12 +395,12 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     check("frame off keeps the outer rectangle and writes TYPE=2", placedAt(w, kSaved, false, 2),
           [&] { return describe(w); });
     check("frame off shows the eyes", eyesShown(w));
-    if (!frameFillsLeftOut(false)) check("frame off: see-through", seeThrough(w));
+    check("frame off: see-through", seeThrough(w));
     doubleClick(w, 1);
     check("frame on keeps the outer rectangle and writes TYPE=0", placedAt(w, kSaved, true, 0),
           [&] { return describe(w); });
     check("frame on shows the eyes", eyesShown(w));
-    if (!frameFillsLeftOut(true)) check("frame on: see-through", seeThrough(w, kFramedInset));
+    check("frame on: see-through", seeThrough(w, kFramedInset));
 
     xh::XRect client = clientArea(w);
     xh::XRect dragged{kSaved.x + 60, kSaved.y + 40, kSaved.width, kSaved.height};
@@ -459,7 +451,7 @@ TEST_P(EveryWindowManagerTest, TheEyesBehaveTheSame) {
     w = waitForEyes(third);
     ASSERT_NE(w, 0u) << third.output();
     check("starts frameless at the saved place", placedAt(w, dragged, false, 2), [&] { return describe(w); });
-    if (!frameFillsLeftOut(false)) check("started frameless: see-through", seeThrough(w));
+    check("started frameless: see-through", seeThrough(w));
     std::string why;
     check("a right-click handed on late by a grab opens a menu that stays", menuStaysAfterALateReplay(w, why), why);
     check("Exit from the frameless eyes", exitFromMenu(third, w), third.output());

@@ -266,11 +266,10 @@ WindowManager lwm() {
     return wm;
 }
 // matchbox-window-manager's default configuration frames a dialog (the
-// eyes ask to be one once it filled the screen with them), without taking
-// its shape; it knows no maximized state.
+// eyes ask to be one once it filled the screen with them); it knows no
+// maximized state.
 WindowManager matchbox() {
     WindowManager wm = make("Matchbox", {{"matchbox-window-manager"}});
-    wm.followsShape = false;
     wm.maximizes = false;
     return wm;
 }
@@ -329,6 +328,7 @@ const std::vector<WindowManager>& windowManagers() {
         // mwm and flwm know no EWMH: nothing maximizes there when asked.
         unannounced("Mwm", {{"mwm"}}),
         unannounced("Flwm", {{"flwm"}}),
+        make("Blackbox", {{"blackbox"}}),
     };
     return all;
 }

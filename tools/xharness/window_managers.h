@@ -27,10 +27,6 @@ struct WindowManager {
     // Whether it decides a window's frame once, when it first takes the
     // window in (lwm): mapped anew, the window keeps the frame it had.
     bool keepsFirstFrame = false;
-    // Whether its frame takes the shape of a shaped client, so that what
-    // the client does not paint shows what is beneath (matchbox fills it
-    // with the frame's colour).
-    bool followsShape = true;
     // Files written into the manager's home before it starts (path in the
     // home, contents).
     std::vector<std::pair<std::string, std::string>> homeFiles;
@@ -72,7 +68,8 @@ inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name;
 // No manager, openbox (alone and with picom), mutter, kwin, xfwm4 (with and
 // without its compositor), icewm, fluxbox, fvwm, marco, metacity, i3,
 // bspwm, twm, Window Maker, enlightenment, xmonad, dwm, pekwm, cwm,
-// evilwm, lwm, ctwm, jwm, sawfish, fvwm3, matchbox, mwm and flwm.
+// evilwm, lwm, ctwm, jwm, sawfish, fvwm3, matchbox, mwm, flwm and
+// blackbox.
 const std::vector<WindowManager>& windowManagers();
 // The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);
