@@ -66,11 +66,11 @@ deb: build
 
 demo: build
 	@scripts/deps demo
-	@scripts/demo $(BUILD)
+	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 bench: build
 	@scripts/deps
-	@scripts/bench $(BUILD)
+	@JOBS=$(JOBS) scripts/bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
