@@ -71,8 +71,9 @@ bool mapsWindows(const std::string& display) {
 // A compositing manager may own its selection and map windows before it
 // draws them: one still busy with its own start draws the first windows
 // late (enlightenment 0.27, for a user whom its system.conf allows its
-// system services, as Debian's first user in the group sudo: about 3 s).
-// It is ready once a window it maps is seen on the screen in its colour.
+// system services, as Debian's first user in the group sudo: 3.2 s after
+// the map). It is ready once a window it maps is seen on the screen in
+// its colour.
 bool drawsWindows(const std::string& display) {
     constexpr std::uint32_t kColour = 0x2e8b57;
     XProbe x(display);
