@@ -46,6 +46,7 @@ PacedWait::Result PacedWait::wait(int clock, int timeoutMs) {
         else if ((events[i].events & ~EPOLLIN) != 0) return {false, true};  // closed or failed
         else r.tick = true;
     }
+    again_ = r.tick && r.toolkit;
     if (r.tick && turn) r.toolkit = true;
     return r;
 }

@@ -34,8 +34,14 @@ public:
     // does not wait. `clock` is the same socket from wait to wait while the
     // frames are paced; a new one is watched from its first wait on.
     Result wait(int clock, int timeoutMs);
-    // Qt's loop ran: the count of frames without it starts again.
-    void toolkitRan() { waitsWithout_ = 0; }
+    // Qt's loop ran: the count of frames without it starts again. After a
+    // run that did not wait while Qt's connection had something, the next
+    // tick hands Qt's loop a turn too: its reader thread may have taken
+    // the news from the connection only after that run looked.
+    void toolkitRan() {
+        waitsWithout_ = again_ ? kToolkitEvery - 1 : 0;
+        again_ = false;
+    }
 
     // Qt's loop runs at least once in so many frames.
     static constexpr unsigned kToolkitEvery = 4;
@@ -47,6 +53,7 @@ private:
     int toolkit_;
     int clock_ = -1;  // the clock's socket in the set
     unsigned waitsWithout_ = 0;
+    bool again_ = false;  // the last wait ended at a tick with Qt's connection readable
 };
 
 }  // namespace plat::qt

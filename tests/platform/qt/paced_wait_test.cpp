@@ -69,6 +69,11 @@ TEST_F(PacedWaitTest, QtsConnectionHandsTheWaitToQtsLoopUnlessATickCameToo) {
     EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick+toolkit");
     drain(toolkit_[0]);
     wait.toolkitRan();
+    // Qt's loop ran without waiting then: the next tick gives it another
+    // turn, for what its reader thread took meanwhile; the one after, not.
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick+toolkit");
+    wait.toolkitRan();
     send(clock_[1]);
     EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
 }
