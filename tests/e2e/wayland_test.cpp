@@ -660,7 +660,8 @@ TEST_F(WaylandDesktopTest, KWinScriptOutlivesAnUnansweredCallAndAnUnload) {
 }
 
 // A same-user process that connects to the bus and then becomes the
-// program (exec) passes the extension's look at /proc/PID/exe and is
+// program (exec of the installed program, which the launcher would have
+// started) passes the extension's look at /proc/PID/exe and is
 // served; the program finds its socket closed and takes the subscription
 // back.
 TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentity) {
@@ -670,7 +671,7 @@ TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentit
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(followsTo(w, kPlaces[1].at));
     std::string log = session().dir() + "/borrowed.log";
-    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_BINARY},
+    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_PROGRAM},
                               session().environment(), log);
     int step = 0;
     EXPECT_TRUE(xh::XProbe::waitFor([&] {
