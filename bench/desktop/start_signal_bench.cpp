@@ -8,7 +8,11 @@
 // load. Prints, for each binary, how the starts ended and the moments at
 // which any did not end with 0.
 //
-//   bench_start_signal [--starts N] [--max-ms MS] [--seed N] [--binary PATH] [--before PATH]
+// With --after-kill each copy is killed (SIGKILL) at that moment instead,
+// and another copy is started at once: it must show its eyes (a viewable
+// window, both eyeballs painted) within 8 s and end with 0 at SIGTERM.
+//
+//   bench_start_signal [--starts N] [--max-ms MS] [--seed N] [--binary PATH] [--before PATH] [--after-kill]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,7 +31,9 @@
 #include <thread>
 #include <vector>
 
+#include "xharness/eye_reading.h"
 #include "xharness/ravireda_run.h"
+#include "xharness/x_probe.h"
 #include "xharness/x_session.h"
 
 using namespace std::chrono_literals;
@@ -43,6 +49,7 @@ struct Options {
     unsigned seed = 30;
     std::string binary = RAVIREDA_BINARY;
     std::string before;
+    bool afterKill = false;
 };
 
 struct Outcome {
@@ -97,9 +104,18 @@ public:
         log_ = session.dir() + "/starts.log";
     }
 
-    // Starts `binary`, sends SIGTERM `atMs` after the spawn returned, and
+    // Starts `binary`, sends `sig` `atMs` after the spawn returned, and
     // waits for the end.
-    int startAndEnd(const std::string& binary, double atMs) {
+    int startAndEnd(const std::string& binary, double atMs, int sig = SIGTERM) {
+        pid_t pid = start(binary);
+        if (pid < 0) return -2;
+        std::this_thread::sleep_until(spawned_ + std::chrono::duration<double, std::milli>(atMs));
+        ::kill(pid, sig);
+        return end(pid);
+    }
+
+    // Starts `binary`; its process id, or -1.
+    pid_t start(const std::string& binary) {
         std::vector<char*> envp;
         for (auto& e : env_) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -111,11 +127,13 @@ public:
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
         pid_t pid = -1;
         int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv, envp.data());
-        const auto spawned = Clock::now();
+        spawned_ = Clock::now();
         posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return -2;
-        std::this_thread::sleep_until(spawned + std::chrono::duration<double, std::milli>(atMs));
-        ::kill(pid, SIGTERM);
+        return rc == 0 ? pid : -1;
+    }
+
+    // Waits for `pid` to end (20 s at most, then SIGKILL): its status.
+    static int end(pid_t pid) {
         int status = 0;
         const auto until = Clock::now() + 20s;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -132,9 +150,32 @@ public:
 private:
     std::vector<std::string> env_;
     std::string log_;
+    Clock::time_point spawned_;
 };
 
-void print(const char* name, const std::vector<Outcome>& outcomes) {
+// A copy killed at `atMs`, then one started at once: whether that one
+// showed its eyes within 8 s, and its status at SIGTERM.
+Outcome killThenStart(Starter& starter, xh::XProbe& x, const std::string& binary, double atMs) {
+    Outcome out{atMs, -2, false};
+    if (starter.startAndEnd(binary, atMs, SIGKILL) == -2) return out;
+    pid_t next = starter.start(binary);
+    if (next < 0) return out;
+    out.whole = xh::XProbe::waitFor(
+        [&] {
+            for (xcb_window_t w : x.windowsNamed("Ravireda")) {
+                if (x.pidOf(w) != next || !x.viewable(w)) continue;
+                xh::Pixels px = x.grabWindow(w);
+                if (px.width > 0 && xh::readEye(px, 0).eyeball > 0 && xh::readEye(px, 1).eyeball > 0) return true;
+            }
+            return false;
+        },
+        8s);
+    ::kill(next, SIGTERM);
+    out.status = Starter::end(next);
+    return out;
+}
+
+void print(const char* name, const std::vector<Outcome>& outcomes, const char* whole) {
     int zero = 0, killed = 0, hung = 0, other = 0, broken = 0;
     for (const Outcome& o : outcomes) {
         if (o.status == 0) ++zero;
@@ -144,11 +185,11 @@ void print(const char* name, const std::vector<Outcome>& outcomes) {
         if (!o.whole) ++broken;
     }
     std::printf("%-10s %4zu starts: %4d exit 0, %3d ended by the signal, %2d still running after 20 s, %2d other "
-                "status; settings not whole after %d\n",
-                name, outcomes.size(), zero, killed, hung, other, broken);
+                "status; %s: %d\n",
+                name, outcomes.size(), zero, killed, hung, other, whole, broken);
     for (const Outcome& o : outcomes)
         if (o.status != 0 || !o.whole)
-            std::printf("           at %7.3f ms: status %d%s\n", o.atMs, o.status, o.whole ? "" : ", settings not whole");
+            std::printf("           at %7.3f ms: status %d%s%s\n", o.atMs, o.status, o.whole ? "" : ", ", o.whole ? "" : whole);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -160,6 +201,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (!std::strcmp(argv[i], "--seed") && (v = value())) o.seed = static_cast<unsigned>(std::atoi(v));
         else if (!std::strcmp(argv[i], "--binary") && (v = value())) o.binary = v;
         else if (!std::strcmp(argv[i], "--before") && (v = value())) o.before = v;
+        else if (!std::strcmp(argv[i], "--after-kill")) o.afterKill = true;
         else return false;
     }
     return o.starts > 0 && o.maxMs >= 0;
@@ -170,7 +212,8 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: %s [--starts N] [--max-ms MS] [--seed N] [--binary PATH] [--before PATH]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--starts N] [--max-ms MS] [--seed N] [--binary PATH] [--before PATH] [--after-kill]\n",
                      argv[0]);
         return 2;
     }
@@ -180,26 +223,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     xh::UserDirs dirs = xh::makeUserDirs(session);
+    xh::XProbe x(session.display());
     Starter starter(session, dirs);
     std::mt19937 random(o.seed);
     std::uniform_real_distribution<double> moment(0, o.maxMs);
-    std::printf("%d starts of each binary ended by SIGTERM 0-%g ms after the spawn returned, Xvfb with openbox\n",
-                o.starts, o.maxMs);
+    if (o.afterKill)
+        std::printf("%d starts of each binary right after a copy killed (SIGKILL) 0-%g ms after the spawn returned, "
+                    "Xvfb with openbox\n",
+                    o.starts, o.maxMs);
+    else
+        std::printf("%d starts of each binary ended by SIGTERM 0-%g ms after the spawn returned, Xvfb with openbox\n",
+                    o.starts, o.maxMs);
     std::vector<Outcome> now, before;
     for (int i = 0; i < o.starts; ++i) {
         for (int which = 0; which < (o.before.empty() ? 1 : 2); ++which) {
             writeSettings(dirs.settingsFile());
+            const std::string& binary = which ? o.before : o.binary;
             Outcome out{moment(random), 0, false};
-            out.status = starter.startAndEnd(which ? o.before : o.binary, out.atMs);
+            if (o.afterKill) {
+                out = killThenStart(starter, x, binary, out.atMs);
+            } else {
+                out.status = starter.startAndEnd(binary, out.atMs);
+                out.whole = settingsWhole(dirs);
+            }
             if (out.status == -2) {
-                std::fprintf(stderr, "bench_start_signal: cannot start %s\n", (which ? o.before : o.binary).c_str());
+                std::fprintf(stderr, "bench_start_signal: cannot start %s\n", binary.c_str());
                 return 1;
             }
-            out.whole = settingsWhole(dirs);
             (which ? before : now).push_back(out);
         }
     }
-    print("Ravireda", now);
-    if (!o.before.empty()) print("before", before);
+    const char* whole = o.afterKill ? "no eyes within 8 s" : "settings not whole";
+    print("Ravireda", now, whole);
+    if (!o.before.empty()) print("before", before, whole);
     return 0;
 }
