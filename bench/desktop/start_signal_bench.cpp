@@ -132,6 +132,9 @@ public:
         return rc == 0 ? pid : -1;
     }
 
+    // Where the copies' stdout and stderr go.
+    const std::string& log() const { return log_; }
+
     // Waits for `pid` to end (20 s at most, then SIGKILL): its status.
     static int end(pid_t pid) {
         int status = 0;
@@ -158,6 +161,7 @@ private:
 Outcome killThenStart(Starter& starter, xh::XProbe& x, const std::string& binary, double atMs) {
     Outcome out{atMs, -2, false};
     if (starter.startAndEnd(binary, atMs, SIGKILL) == -2) return out;
+    const std::size_t logFrom = readAll(starter.log()).size();
     pid_t next = starter.start(binary);
     if (next < 0) return out;
     out.whole = xh::XProbe::waitFor(
@@ -170,6 +174,19 @@ Outcome killThenStart(Starter& starter, xh::XProbe& x, const std::string& binary
             return false;
         },
         8s);
+    if (!out.whole) {
+        // What there was instead, and what the copy said.
+        std::printf("no eyes within 8 s of the start after a copy killed at %.3f ms; its windows:", atMs);
+        for (xcb_window_t w : x.windowsNamed("Ravireda")) {
+            if (x.pidOf(w) != next) continue;
+            xh::Pixels px = x.grabWindow(w);
+            std::printf(" 0x%x (%s, %dx%d, eyeballs %d and %d)", w, x.viewable(w) ? "viewable" : "not viewable",
+                        px.width, px.height, px.width ? xh::readEye(px, 0).eyeball : 0,
+                        px.width ? xh::readEye(px, 1).eyeball : 0);
+        }
+        std::printf("\n%s", readAll(starter.log()).substr(logFrom).c_str());
+        std::fflush(stdout);
+    }
     ::kill(next, SIGTERM);
     out.status = Starter::end(next);
     return out;
