@@ -740,14 +740,17 @@ TEST_F(WaylandDesktopTest, GnomeShellServesTheProgramAgainAfterItWasReplacedOnDi
     namespace fs = std::filesystem;
     std::string scratch = fs::temp_directory_path() / ("ravireda-replaced-" + std::to_string(::getpid()));
     fs::create_directories(scratch + "/bin");
-    std::string installed = scratch + "/bin/ravireda";
-    fs::copy_file(RAVIREDA_BINARY, installed, fs::copy_options::overwrite_existing);
+    fs::create_directories(scratch + "/libexec/ravireda");
+    // The launcher and the program it starts, as installed.
+    std::string launcher = scratch + "/bin/ravireda", installed = scratch + "/libexec/ravireda/ravireda";
+    fs::copy_file(RAVIREDA_BINARY, launcher, fs::copy_options::overwrite_existing);
+    fs::copy_file(RAVIREDA_PROGRAM, installed, fs::copy_options::overwrite_existing);
     START_DESKTOP(xh::Compositor::GnomeShell, {extensionFor(scratch, installed)});
-    auto& run = startRavireda({480, 300}, true, installed);
+    auto& run = startRavireda({480, 300}, true, launcher);
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(followsTo(w, kPlaces[1].at));
-    fs::copy_file(RAVIREDA_BINARY, installed + ".new", fs::copy_options::overwrite_existing);
+    fs::copy_file(RAVIREDA_PROGRAM, installed + ".new", fs::copy_options::overwrite_existing);
     fs::rename(installed + ".new", installed);
     auto extensions = [&](const char* method) {
         return session().bus().call("org.gnome.Shell", "/org/gnome/Shell",
