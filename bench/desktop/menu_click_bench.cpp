@@ -11,6 +11,7 @@
 //   bench_menu_clicks [--clicks N] [--load N] [--cpus LIST] [--manager NAME ...]
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,7 @@ public:
         for (int i = 0; i < count; ++i) {
             pid_t pid = ::fork();
             if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 ::sched_setaffinity(0, sizeof set, &set);
                 volatile unsigned long n = 0;
                 for (;;) n = n + 1;
@@ -76,9 +78,11 @@ struct Counts {
     int afterDialog = 0, afterDialogMissed = 0, afterEsc = 0, afterEscMissed = 0, setupFailed = 0;
 };
 
+// Some managers keep override-redirect windows of their own among the
+// popups: the menus are counted beyond those there were at the start.
 class Rounds {
 public:
-    Rounds(xh::XProbe& x, xcb_window_t w) : x_(x), w_(w) {}
+    Rounds(xh::XProbe& x, xcb_window_t w) : x_(x), w_(w), others_(x.popups().size()) {}
 
     // Right-clicks on the left eye; whether the menu came and stayed.
     bool rightClickBringsMenu() {
@@ -88,23 +92,23 @@ public:
         x_.moveTo({c.x + c.width / 4, c.y + c.height / 2 + (step_ ? 12 : -12)});
         x_.watchKeyboardGrab();
         x_.click(3);
-        bool up = xh::XProbe::waitFor([&] { return x_.popups().size() == 1 && x_.keyboardGrabbed(); }, 10s);
-        return up && xh::XProbe::holdsFor([&] { return x_.popups().size() == 1; }, 300ms);
+        bool up = xh::XProbe::waitFor([&] { return menus() == 1 && x_.keyboardGrabbed(); }, 10s);
+        return up && xh::XProbe::holdsFor([&] { return menus() == 1; }, 300ms);
     }
 
     bool closeMenus() {
-        for (int i = 0; i < 3 && !x_.popups().empty(); ++i) {
+        for (int i = 0; i < 3 && menus() > 0; ++i) {
             x_.key(kEscape);
-            if (xh::XProbe::waitFor([&] { return x_.popups().empty(); }, 5s)) break;
+            if (xh::XProbe::waitFor([&] { return menus() == 0; }, 5s)) break;
         }
-        return x_.popups().empty();
+        return menus() == 0;
     }
 
     // The menu's Color item and its first entry, then Esc in the dialog.
     bool cancelColourDialog() {
         if (!rightClickBringsMenu()) return false;
         x_.key(kKeyC);
-        if (!xh::XProbe::waitFor([&] { return x_.popups().size() == 2; }, 10s)) return false;
+        if (!xh::XProbe::waitFor([&] { return menus() == 2; }, 10s)) return false;
         x_.key(kKeyI);
         auto dialogUp = [&] {
             for (xcb_window_t d : x_.windowsNamed("Color"))
@@ -119,8 +123,11 @@ public:
     bool escapedMenu() { return rightClickBringsMenu() && closeMenus(); }
 
 private:
+    int menus() { return static_cast<int>(x_.popups().size()) - static_cast<int>(others_); }
+
     xh::XProbe& x_;
     xcb_window_t w_;
+    std::size_t others_;
     bool step_ = false;
 };
 
