@@ -92,8 +92,18 @@ public:
         x_.moveTo({c.x + c.width / 4, c.y + c.height / 2 + (step_ ? 12 : -12)});
         x_.watchKeyboardGrab();
         x_.click(3);
+        const auto clicked = std::chrono::steady_clock::now();
         bool up = xh::XProbe::waitFor([&] { return menus() == 1 && x_.keyboardGrabbed(); }, 10s);
-        return up && xh::XProbe::holdsFor([&] { return menus() == 1; }, 300ms);
+        const auto seen = std::chrono::steady_clock::now();
+        bool stays = up && xh::XProbe::holdsFor([&] { return menus() == 1; }, 300ms);
+        if (!stays) {
+            missed_ = up ? "the menu came " + ms(seen - clicked) + " after the click and went within 300 ms"
+                         : "in 10 s: " + std::to_string(menus()) + " menus, the keyboard " +
+                               (x_.keyboardGrabbed() ? "grabbed" : "not grabbed");
+            std::printf("    a right-click without a menu: %s\n", missed_.c_str());
+            std::fflush(stdout);
+        }
+        return stays;
     }
 
     bool closeMenus() {
@@ -108,14 +118,20 @@ public:
     bool cancelColourDialog() {
         if (!rightClickBringsMenu()) return false;
         x_.key(kKeyC);
-        if (!xh::XProbe::waitFor([&] { return menus() == 2; }, 10s)) return false;
+        if (!xh::XProbe::waitFor([&] { return menus() == 2; }, 10s)) {
+            std::printf("    no submenu after C\n");
+            return false;
+        }
         x_.key(kKeyI);
         auto dialogUp = [&] {
             for (xcb_window_t d : x_.windowsNamed("Color"))
                 if (x_.viewable(d) && x_.focus() == d) return true;
             return false;
         };
-        if (!xh::XProbe::waitFor(dialogUp, 10s)) return false;
+        if (!xh::XProbe::waitFor(dialogUp, 10s)) {
+            std::printf("    no colour dialog with the focus after I\n");
+            return false;
+        }
         x_.key(kEscape);
         return xh::XProbe::waitFor([&] { return x_.windowsNamed("Color").empty() || !dialogUp(); }, 10s);
     }
@@ -123,12 +139,16 @@ public:
     bool escapedMenu() { return rightClickBringsMenu() && closeMenus(); }
 
 private:
+    static std::string ms(std::chrono::steady_clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+    }
     int menus() { return static_cast<int>(x_.popups().size()) - static_cast<int>(others_); }
 
     xh::XProbe& x_;
     xcb_window_t w_;
     std::size_t others_;
     bool step_ = false;
+    std::string missed_;
 };
 
 bool runManager(const std::string& manager, const Options& o, Counts& out) {
