@@ -79,13 +79,22 @@ struct Counts {
 };
 
 // Some managers keep override-redirect windows of their own among the
-// popups: the menus are counted beyond those there were at the start.
+// popups: the menus are counted beyond those there were before the click.
 class Rounds {
 public:
     Rounds(xh::XProbe& x, xcb_window_t w) : x_(x), w_(w), others_(x.popups().size()) {}
 
-    // Right-clicks on the left eye; whether the menu came and stayed.
+    // Right-clicks on the left eye; whether the menu came and stayed. The
+    // manager's own windows are counted again first, once their number has
+    // held for 200 ms (fvwm's come and go).
     bool rightClickBringsMenu() {
+        for (int i = 0; i < 50; ++i) {
+            std::size_t n = x_.popups().size();
+            if (xh::XProbe::holdsFor([&] { return x_.popups().size() == n; }, 200ms)) {
+                others_ = n;
+                break;
+            }
+        }
         xh::XRect c = x_.geometry(w_).value_or(xh::XRect{});
         // A step up or down each time: no two clicks at one place.
         step_ = !step_;
