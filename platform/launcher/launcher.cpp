@@ -40,8 +40,8 @@ sigset_t exitSignals() {
     return set;
 }
 
-// The C library's first initialiser of ours blocks them again, for a
-// processor that ravi_entry below does not know.
+// Our first initialiser blocks them too: on a processor that ravi_entry
+// below does not know, this is the first code of ours.
 void blockExitSignals(int, char**, char**) {
     sigset_t set = exitSignals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
