@@ -22,6 +22,7 @@
 #include "backend/backend.h"
 #include "qt/pointer/pointer_feed.h"
 #include "qt/pointer/pointer_source.h"
+#include "qt/xcb/pointer_grab.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
@@ -87,7 +88,7 @@ private:
 
     HWND grabHwnd_ = nullptr;
     xcb_window_t grabWindow_ = 0;
-    bool grabHeld_ = false;
+    PointerGrab pointerGrab_;
     std::uint32_t grabSince_ = 0;
     std::uint32_t refusedMs_ = 0;
     std::function<void()> whileRefused_;

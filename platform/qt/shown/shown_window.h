@@ -92,6 +92,7 @@ private:
     bool cursorSet_ = false;
     MapSequence map_;
     WmReconciliation wm_;
+    bool frameShapeOurs_ = false;  // the manager's frame does not follow our shape: we shape it
     std::optional<std::uint32_t> reframeHeldSince_;  // a new frame waits for a button's release
 };
 
