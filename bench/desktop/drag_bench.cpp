@@ -1,6 +1,6 @@
 // How long the eyes stand still while dragged beside a big settings file:
 // Ravireda on a private Xvfb without a window manager, its settings file
-// grown by another program's section, is dragged back and forth (a motion
+// grown by another program's section, is dragged round a diamond (a motion
 // every 8 ms) while a second connection looks at the window as fast as
 // the server answers and notes each time it moved. The figures: the
 // longest time the window stood still while the pointer moved (the eyes
@@ -82,15 +82,19 @@ bool run(const std::string& binary, const Options& o, Figures& out) {
         return false;
     }
 
-    // The hand, on a connection of its own: 100 steps of (2, 1) one way,
-    // then back, a step every 8 ms.
+    // The hand, on a connection of its own: a diamond of four legs of 100
+    // steps, (2, 1), (-2, 1), (-2, -1) and (2, -1), a step every 8 ms. It
+    // turns but never goes back, so that each refresh interval's steps move
+    // the eyes (back and forth, the two steps a frame took at the turn
+    // could cancel, and the eyes rightly stood still for a frame).
     std::atomic<bool> done{false};
     std::thread hand([&] {
         xh::XProbe h(session.display());
         auto next = Clock::now();
+        constexpr int kLegs[4][2] = {{2, 1}, {-2, 1}, {-2, -1}, {2, -1}};
         for (int i = 0; !done; ++i) {
-            const int dir = (i / 100) % 2 == 0 ? 1 : -1;
-            h.queueMotion(2 * dir, dir);
+            const int* leg = kLegs[(i / 100) % 4];
+            h.queueMotion(leg[0], leg[1]);
             h.flush();
             next += 8ms;
             std::this_thread::sleep_until(next);

@@ -4,9 +4,10 @@
 // it everywhere. Nothing else learns it from here:
 // - the extension serves one caller at a time, and only one whose
 //   executable (from the bus's credentials of the caller, /proc/PID/exe) is
-//   the installed Ravireda: PREFIX/bin/ravireda beside the PREFIX/share
-//   the extension is installed in (or that file as it was before a package
-//   upgrade replaced it: "PATH (deleted)");
+//   the installed Ravireda: PREFIX/libexec/ravireda/ravireda (the program
+//   that PREFIX/bin/ravireda starts) beside the PREFIX/share the extension
+//   is installed in (or that file as it was before a package upgrade
+//   replaced it: "PATH (deleted)");
 // - the caller hands over one end of a socket pair of its own making
 //   (Subscribe(h), a SOCK_SEQPACKET socket whose peer is the caller's
 //   process); the pointer goes down that socket and nowhere else: nothing
@@ -41,7 +42,7 @@ class PointerService {
         let prefix = dir;
         for (let i = 0; i < 4 && prefix.get_parent(); i++)
             prefix = prefix.get_parent();
-        this._program = metadata['ravireda-program'] || `${prefix.get_path()}/bin/ravireda`;
+        this._program = metadata['ravireda-program'] || `${prefix.get_path()}/libexec/ravireda/ravireda`;
         this._subscriber = null;
     }
 

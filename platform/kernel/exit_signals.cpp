@@ -11,8 +11,6 @@
 namespace plat::kernel {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
 volatile std::sig_atomic_t g_requested = 0;
 int g_pipe[2] = {-1, -1};
 
@@ -40,14 +38,17 @@ void catchExitSignals() {
     struct sigaction sa{};
     sa.sa_handler = onExitSignal;
     sigemptyset(&sa.sa_mask);
-    for (int s : kSignals) sigaddset(&sa.sa_mask, s);
+    for (int s : kExitSignals) sigaddset(&sa.sa_mask, s);
     sa.sa_flags = SA_RESTART;
-    for (int s : kSignals) {
+    for (int s : kExitSignals) {
         // A signal ignored when the program started (nohup) stays ignored.
         struct sigaction old{};
         if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         ::sigaction(s, &sa, nullptr);
     }
+    // Blocked by the launcher until the handlers were in place; one that is
+    // pending comes now.
+    ::sigprocmask(SIG_UNBLOCK, &sa.sa_mask, nullptr);
 }
 
 int exitSignalFd() { return g_pipe[0]; }

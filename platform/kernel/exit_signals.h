@@ -11,9 +11,18 @@
 // file itself stays whole) and the signal's default action ends the process.
 #pragma once
 
+#include <csignal>
+
 namespace plat::kernel {
 
-// Installs the handlers (once; later calls do nothing).
+// The signals handled as a request to end. The launcher (platform/launcher)
+// blocks the same ones across its exec of the program.
+inline constexpr int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Installs the handlers (once; later calls do nothing), then unblocks the
+// signals: one that came while they were blocked (the launcher blocks them
+// from before the dynamic loader maps the libraries until here) is handled
+// now, as a request like any later one.
 void catchExitSignals();
 // The pipe's read end (non-blocking), readable once a signal came; -1
 // before catchExitSignals.

@@ -37,9 +37,10 @@ bool lockIsFree(const std::string& path) {
     return free;
 }
 
-// Waits until `pid` runs the program's own binary (its exec is done).
+// Waits until `pid` runs the program's own binary (the launcher's exec of
+// it is done).
 bool execDone(pid_t pid) {
-    const std::string binary = std::filesystem::canonical(RAVIREDA_BINARY).string();
+    const std::string binary = std::filesystem::canonical(RAVIREDA_PROGRAM).string();
     return xh::XProbe::waitFor([&] {
         std::error_code ec;
         return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() == binary;
@@ -47,9 +48,7 @@ bool execDone(pid_t pid) {
 }
 
 // Waits until `pid` has its handler of SIGTERM in place (SigCgt): the
-// program's first instruction, before the libraries' initialisers. Before
-// it only the dynamic loader runs, a few milliseconds in which SIGTERM
-// ends any program.
+// program's first instruction, before the libraries' initialisers.
 bool takesSigterm(pid_t pid) {
     return xh::XProbe::waitFor([&] {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -110,6 +109,33 @@ TEST_F(SignalTest, SigtermAtAnyMomentOfTheStartEndsWithCodeZeroAndTheSettingsWho
         auto code = run.process().wait(20s);
         ASSERT_TRUE(code.has_value()) << "still running after SIGTERM";
         EXPECT_EQ(*code, 0) << run.output();
+        xh::Settings s = settings();
+        EXPECT_EQ(s["WIDTH"], "240");
+        EXPECT_EQ(s["HEIGHT"], "180");
+        EXPECT_FALSE(s["XPOS"].empty());
+        EXPECT_EQ(namesIn(dirs().config), std::set<std::string>{"ravireda.ini"});
+    }
+}
+
+// SIGTERM while the start is held where nothing of the program's could
+// handle it yet: at the return of the launcher's first system call, and
+// once the launcher has executed the program, before the dynamic loader
+// maps a library of it (the milliseconds in which a SIGTERM ended the
+// program by default). Blocked from the first instruction, it waits for the
+// program's handlers: exit code 0 and the settings whole.
+TEST_F(SignalTest, SigtermBeforeTheProgramsFirstInstructionEndsWithCodeZeroAndTheSettingsWhole) {
+    const std::string program = std::filesystem::canonical(RAVIREDA_PROGRAM).string();
+    for (const char* moment : {"first-call", "next-exec"}) {
+        SCOPED_TRACE(std::string("SIGTERM at ") + moment);
+        xh::writeSettings(dirs().settingsFile(), placed(150, 120, 240, 180));
+        xh::RaviredaRun run({RAVI_TRACED_START, moment, RAVIREDA_BINARY}, session(), dirs());
+        auto code = run.process().wait(20s);
+        ASSERT_TRUE(code.has_value()) << "still running after SIGTERM: " << run.output();
+        EXPECT_EQ(*code, 0) << run.output();
+        EXPECT_NE(run.output().find("SIGTERM blocked"), std::string::npos) << run.output();
+        if (std::string(moment) == "next-exec") {
+            EXPECT_NE(run.output().find("executable " + program + ","), std::string::npos) << run.output();
+        }
         xh::Settings s = settings();
         EXPECT_EQ(s["WIDTH"], "240");
         EXPECT_EQ(s["HEIGHT"], "180");

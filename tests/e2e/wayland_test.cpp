@@ -796,7 +796,8 @@ TEST_F(WaylandDesktopTest, KWinScriptOutlivesAnUnansweredCallAndAnUnload) {
 }
 
 // A same-user process that connects to the bus and then becomes the
-// program (exec) passes the extension's look at /proc/PID/exe and is
+// program (exec of the installed program, which the launcher would have
+// started) passes the extension's look at /proc/PID/exe and is
 // served; the program finds its socket closed and takes the subscription
 // back.
 TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentity) {
@@ -806,7 +807,7 @@ TEST_F(WaylandDesktopTest, GnomeShellSubscriptionIsTakenBackFromABorrowedIdentit
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(followsTo(w, kPlaces[1].at));
     std::string log = session().dir() + "/borrowed.log";
-    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_BINARY},
+    xh::ChildProcess borrowed({RAVI_BORROWED_IDENTITY, session().busAddress(), RAVIREDA_PROGRAM},
                               session().environment(), log);
     int step = 0;
     EXPECT_TRUE(xh::XProbe::waitFor([&] {
@@ -875,14 +876,17 @@ TEST_F(WaylandDesktopTest, GnomeShellServesTheProgramAgainAfterItWasReplacedOnDi
     namespace fs = std::filesystem;
     std::string scratch = fs::temp_directory_path() / ("ravireda-replaced-" + std::to_string(::getpid()));
     fs::create_directories(scratch + "/bin");
-    std::string installed = scratch + "/bin/ravireda";
-    fs::copy_file(RAVIREDA_BINARY, installed, fs::copy_options::overwrite_existing);
+    fs::create_directories(scratch + "/libexec/ravireda");
+    // The launcher and the program it starts, as installed.
+    std::string launcher = scratch + "/bin/ravireda", installed = scratch + "/libexec/ravireda/ravireda";
+    fs::copy_file(RAVIREDA_BINARY, launcher, fs::copy_options::overwrite_existing);
+    fs::copy_file(RAVIREDA_PROGRAM, installed, fs::copy_options::overwrite_existing);
     START_DESKTOP(xh::Compositor::GnomeShell, {extensionFor(scratch, installed)});
-    auto& run = startRavireda({480, 300}, true, installed);
+    auto& run = startRavireda({480, 300}, true, launcher);
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u);
     EXPECT_TRUE(followsTo(w, kPlaces[1].at));
-    fs::copy_file(RAVIREDA_BINARY, installed + ".new", fs::copy_options::overwrite_existing);
+    fs::copy_file(RAVIREDA_PROGRAM, installed + ".new", fs::copy_options::overwrite_existing);
     fs::rename(installed + ".new", installed);
     auto extensions = [&](const char* method) {
         return session().bus().call("org.gnome.Shell", "/org/gnome/Shell",

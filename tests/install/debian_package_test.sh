@@ -31,14 +31,18 @@ synopsis=$(head -1 <<<"$description")
   fail "the synopsis '$synopsis' is empty, too long, starts with an article or ends with a full stop"
 [[ $(wc -l <<<"$description") -ge 4 ]] || fail "the long description is missing"
 
-# The dependencies come from the binary: every library it needs is in the
-# package of a dependency.
+# The dependencies come from the binaries: every library they need is in
+# the package of a dependency. The launcher needs none (static); the
+# program it starts needs Qt and the rest.
 dpkg-deb -x "$deb" "$tmp/root"
 depends=$(field Depends)
-binary=$tmp/root/usr/bin/ravireda
-for lib in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do
+launcher=$tmp/root/usr/bin/ravireda program=$tmp/root/usr/libexec/ravireda/ravireda
+[[ -z $(objdump -p "$launcher" | awk '$1 == "NEEDED" || $1 == "INTERP"') ]] || fail "the launcher needs libraries"
+needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+[[ $needed == *libQt6Widgets* ]] || fail "the program needs no Qt: $needed"
+for lib in $needed; do
   [[ $lib == ld-linux* ]] && continue
-  path=$(ldd "$binary" | awk -v lib="$lib" '$1 == lib { print $3 }')
+  path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
   owner=$({ dpkg -S "$path" || dpkg -S "$(readlink -f "$path")"; } 2>/dev/null | head -1 | cut -d: -f1)
   [[ -n $owner ]] || fail "no package holds $lib ($path)"
   [[ ", $depends" == *", $owner "* || ", $depends," == *", $owner,"* ]] || fail "Depends lacks $owner (for $lib): $depends"
@@ -47,9 +51,11 @@ done
 # The files: the installed set under /usr, owned by root, with the usual modes.
 diff -u <(installed_files /usr "$id") <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | LC_ALL=C sort) ||
   fail "the package's files differ from the expected list (- expected, + packaged)"
-bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || ($1 !~ /^d/ && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && $6 == "./usr/bin/ravireda")) || ($1 ~ /^d/ && $1 != "drwxr-xr-x") || $6 !~ /^\.\/usr\//')
+bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root" || ($1 !~ /^d/ && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && ($6 == "./usr/bin/ravireda" || $6 == "./usr/libexec/ravireda/ravireda"))) || ($1 ~ /^d/ && $1 != "drwxr-xr-x") || $6 !~ /^\.\/usr\//')
 [[ -z $bad ]] || fail "files with an unusual owner, mode or place: $bad"
-file -b "$binary" | grep -q ', stripped' || fail "the packaged binary is not stripped"
+for binary in "$launcher" "$program"; do
+  file -b "$binary" | grep -q ', stripped' || fail "the packaged ${binary#"$tmp/root"} is not stripped"
+done
 
 # lintian: no error (its warnings and notes are in docs/install.md).
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.log"; fail "lintian reports errors"; }

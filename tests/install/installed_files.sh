@@ -1,10 +1,12 @@
 # Sourced by the install tests: the files an install puts under PREFIX (one
-# per line, sorted), for the application id APP_ID. Only the X11 program,
-# never the headless driver or a test.
+# per line, sorted), for the application id APP_ID. Only the X11 program
+# (the launcher in bin/ and the program it starts), never the headless
+# driver or a test.
 installed_files() {
   local prefix=$1 id=$2 size
   {
     echo "$prefix/bin/ravireda"
+    echo "$prefix/libexec/ravireda/ravireda"
     echo "$prefix/share/applications/$id.desktop"
     echo "$prefix/share/metainfo/$id.metainfo.xml"
     for size in 16 32 48 64 128 256; do

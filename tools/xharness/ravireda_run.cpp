@@ -24,6 +24,14 @@ RaviredaRun::RaviredaRun(const std::string& binary, const XSession& session, con
     : RaviredaRun(binary, session.display(), session.dir(), dirs, extra) {}
 
 RaviredaRun::RaviredaRun(const std::string& binary, const std::string& display, const std::string& dir,
+                         const UserDirs& dirs, const Environment& extra)
+    : RaviredaRun(std::vector<std::string>{binary}, display, dir, dirs, extra) {}
+
+RaviredaRun::RaviredaRun(const std::vector<std::string>& command, const XSession& session, const UserDirs& dirs,
+                         const Environment& extra)
+    : RaviredaRun(command, session.display(), session.dir(), dirs, extra) {}
+
+RaviredaRun::RaviredaRun(const std::vector<std::string>& command, const std::string& display, const std::string& dir,
                          const UserDirs& dirs, const Environment& extra) {
     static int counter = 0;
     log_ = dir + "/ravireda-" + std::to_string(++counter) + ".log";
@@ -44,7 +52,7 @@ RaviredaRun::RaviredaRun(const std::string& binary, const std::string& display, 
                        // Qt keeps caches alive to the end; a leak report would change the exit code.
                        {"ASAN_OPTIONS", "detect_leaks=0"}};
     for (const auto& [k, v] : extra) env[k] = v;
-    process_ = ChildProcess({binary}, env, log_);
+    process_ = ChildProcess(command, env, log_);
 }
 
 std::string RaviredaRun::output() const { return readFile(log_); }

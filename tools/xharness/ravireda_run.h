@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "x_probe.h"
@@ -35,6 +36,10 @@ public:
     // In a session of another kind: its X display and scratch directory.
     RaviredaRun(const std::string& binary, const std::string& display, const std::string& dir, const UserDirs& dirs,
                 const Environment& extra = {});
+    // Through a command that starts the program in its turn (the program's
+    // path and arguments among its own).
+    RaviredaRun(const std::vector<std::string>& command, const XSession& session, const UserDirs& dirs,
+                const Environment& extra = {});
 
     ChildProcess& process() { return process_; }
     int pid() const { return process_.pid(); }
@@ -45,6 +50,8 @@ public:
                                               std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
 
 private:
+    RaviredaRun(const std::vector<std::string>& command, const std::string& display, const std::string& dir,
+                const UserDirs& dirs, const Environment& extra);
     std::string log_;
     ChildProcess process_;
 };

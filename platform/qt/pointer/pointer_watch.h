@@ -55,9 +55,10 @@ public:
     void pollIfDue(std::uint32_t now) { source_->pollIfDue(now, *this); }
     // The refresh rate of the screen the program's window is on.
     void setRefreshRate(double hz) { source_->setRefreshRate(hz); }
-    // See PointerSource::frameClock and frameClockRang.
+    // See PointerSource::frameClock, frameClockRang and ownFrameClock.
     int frameClock() const { return source_->frameClock(); }
     void frameClockRang() { source_->frameClockRang(); }
+    void ownFrameClock(bool own) { source_->ownFrameClock(own); }
 
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);
