@@ -9,6 +9,12 @@
 
 namespace plat::qt {
 
+namespace {
+// When the pixels of a changed outline are put again under a compositing manager.
+constexpr std::uint32_t kAgainFirstMs = 150;
+constexpr std::uint32_t kAgainNextMs = 1000;
+}  // namespace
+
 ShownWindow::ShownWindow(HWND hwnd, NativeWindow::Listener& listener)
     : hwnd_(hwnd), native_(std::make_unique<NativeWindow>(hwnd, listener)) {}
 
@@ -42,6 +48,15 @@ ShownWindow::Applied ShownWindow::apply(const Terms& t) {
     seeThrough_.clear();
     done.presented = true;
     return done;
+}
+
+bool ShownWindow::presentAgainIfDue(std::uint32_t now) {
+    if (!againAt_.due(now)) return false;
+    NativeWindow& w = *native_;
+    if (w.isVisible() && w.surface()) w.present(again_);
+    if (--againLeft_ > 0) againAt_.set(now + kAgainNextMs);
+    else againAt_.clear();
+    return true;
 }
 
 // The window that took a press is not withdrawn and made anew before the
@@ -94,6 +109,8 @@ void ShownWindow::hide() {
     damage_.clear();
     seeThrough_.clear();
     shape_.forget();
+    againAt_.clear();
+    againLeft_ = 0;
     map_.hidden();
     w.hold(false);
 }
@@ -154,9 +171,13 @@ void ShownWindow::present(const Terms& t) {
     if (w.isVisible() && w.surface()) {
         // The painted outline changed only where see-through pixels were painted.
         WindowShape::Kind kind = shapeKind(t);
-        if (shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind) &&
-            kind == WindowShape::Kind::Bounding && t.wm)
-            followShapeInFrame(t.x11, w.xid());
+        bool reshaped = shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind);
+        if (reshaped && kind == WindowShape::Kind::Bounding && t.wm) followShapeInFrame(t.x11, w.xid());
+        if (reshaped && kind == WindowShape::Kind::InputOnly) {
+            again_ = againLeft_ > 0 ? again_.united(damage_.bounds()) : damage_.bounds();
+            againLeft_ = 2;
+            againAt_.set(t.now + kAgainFirstMs);
+        }
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : damage_.rects()) {
