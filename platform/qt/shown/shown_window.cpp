@@ -43,11 +43,20 @@ ShownWindow::Applied ShownWindow::apply(const Terms& t) {
         dirty_ = true;  // shaped and painted once framed
         return done;
     }
+    putAgainLater(shapeKind(t), t);
     w.present(damage_.bounds());
     damage_.clear();
     seeThrough_.clear();
     done.presented = true;
     return done;
+}
+
+void ShownWindow::putAgainLater(WindowShape::Kind kind, const Terms& t) {
+    // An eye closed or opened: see-through pixels were painted.
+    if (kind != WindowShape::Kind::InputOnly || seeThrough_.empty()) return;
+    again_ = againLeft_ > 0 ? again_.united(damage_.bounds()) : damage_.bounds();
+    againLeft_ = 2;
+    againAt_.set(t.now + kAgainFirstMs);
 }
 
 bool ShownWindow::presentAgainIfDue(std::uint32_t now) {
@@ -171,13 +180,10 @@ void ShownWindow::present(const Terms& t) {
     if (w.isVisible() && w.surface()) {
         // The painted outline changed only where see-through pixels were painted.
         WindowShape::Kind kind = shapeKind(t);
-        bool reshaped = shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind);
-        if (reshaped && kind == WindowShape::Kind::Bounding && t.wm) followShapeInFrame(t.x11, w.xid());
-        if (reshaped && kind == WindowShape::Kind::InputOnly) {
-            again_ = againLeft_ > 0 ? again_.united(damage_.bounds()) : damage_.bounds();
-            againLeft_ = 2;
-            againAt_.set(t.now + kAgainFirstMs);
-        }
+        if (shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind) &&
+            kind == WindowShape::Kind::Bounding && t.wm)
+            followShapeInFrame(t.x11, w.xid());
+        putAgainLater(kind, t);
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : damage_.rects()) {

@@ -90,6 +90,9 @@ private:
     // waits for its frame.
     bool mapAndShape(const WindowView& v, bool maximized, const Terms& t);
     WindowShape::Kind shapeKind(const Terms& t);
+    // Where see-through pixels were painted under a compositing manager,
+    // the damage is put again later (presentAgainAt).
+    void putAgainLater(WindowShape::Kind kind, const Terms& t);
 
     HWND hwnd_;
     std::unique_ptr<NativeWindow> native_;
