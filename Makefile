@@ -1,7 +1,8 @@
 # The two commands of the README:
 #   make run   - build Ravireda and run it on the current X11 display
 #   make test  - build and run every test
-# Both install what they need from Debian's packages first (scripts/deps).
+# Both install what they need from Debian's packages first (scripts/deps:
+# make run the build's and the desktop's, make test everything).
 # And to have Ravireda on the desktop (docs/install.md):
 #   make install   - the program, its menu entry, icons and manual page in
 #                    PREFIX (/usr/local), under DESTDIR when set
@@ -19,12 +20,16 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR     := $(if $(CI),ON,OFF)
 PREFIX     ?= /usr/local
 
+# The build's own make, under this one, says nothing of entering folders.
+MAKEFLAGS  += --no-print-directory
+
 .PHONY: run test test-debian13 build deps demo bench clean install uninstall deb windows
 
 deps:
 	@scripts/deps
 
-build: deps
+build:
+	@scripts/deps run
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target ravireda ravireda-headless ravi_dist_files
 
@@ -33,7 +38,10 @@ windows: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target ravireda_windows
 	@echo $(BUILD)/windows/ravireda.exe
 
-run: build
+# Without a display there is nothing to install and build for: said first.
+run:
+	@scripts/run-desktop --check
+	@$(MAKE) build
 	@scripts/run-desktop $(BUILD)/ravireda
 
 test: deps
@@ -51,15 +59,18 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" scripts/install uninstall $(BUILD)
 
 deb: build
+	@scripts/deps deb
 	@rm -rf $(BUILD)/package
 	@cd $(BUILD) && cpack -G DEB -B package >/dev/null
 	@for f in $(BUILD)/package/*.deb; do mv -f "$$f" $(BUILD)/; echo "$(BUILD)/$${f##*/}"; done
 
 demo: build
-	@scripts/demo $(BUILD)
+	@scripts/deps demo
+	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 bench: build
-	@scripts/bench $(BUILD)
+	@scripts/deps
+	@JOBS=$(JOBS) scripts/bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

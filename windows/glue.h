@@ -56,8 +56,26 @@ BOOL screenToClient(HWND hwnd, LPPOINT pt);
 LPARAM minimizedClientSize();
 // For the class's shim: the canvas's own timer (true: handled), and the
 // window back from the taskbar.
+// The minimized frameless window's caption on a desktop without a taskbar
+// is drawn here too (its WM_NCPAINT), with the eyes as its icon.
 bool minimizedIconMessage(HWND hwnd, UINT message, WPARAM wParam);
+// The window's activation changed (after WM_NCACTIVATE): that caption
+// drawn again in its new colours.
+void minimizedCaptionActivated(HWND hwnd);
+// That caption is the window's caption for the mouse too: a double-click
+// restores the window, as on any minimized window's caption.
+bool minimizedCaptionHit(HWND hwnd);
 void minimizedIconRestored(HWND hwnd);
+
+// ---- The move by a press (press_move.cpp) ----
+// For the class's shim: the program's move on a press (SC_MOVE by the
+// client area) waits until the pointer moves with the left button down,
+// and does not start when the release comes first; true when the message
+// was the move's own. programProc is the program's window procedure.
+bool pressMoveMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC programProc);
+// A press on the window waits to become a move: the button is the
+// window's, and the left eye does not wink for it.
+bool pressMoveWaiting();
 
 // ---- Input (input.cpp) ----
 // GetKeyState that sees a mouse button held anywhere on the screen, not

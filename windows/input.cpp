@@ -32,6 +32,7 @@ bool mouseButton(int virtualKey) {
 
 SHORT getKeyState(int virtualKey) {
     bool down = physicallyDown(virtualKey);
+    if (virtualKey == VK_LBUTTON && pressMoveWaiting()) down = false;  // the window's press, not a wink
     if (mouseButton(virtualKey) && releaseMayBeLost) {
         if (!physicallyDown(VK_LBUTTON) && !physicallyDown(VK_RBUTTON) && !physicallyDown(VK_MBUTTON))
             releaseMayBeLost = false;  // heard after all

@@ -17,6 +17,8 @@ namespace {
 constexpr UINT_PTR kPublishTimer = 0x5249;  // the icon drawn, not yet shown
 constexpr DWORD kPublishEveryMs = 250;
 
+void drawMinimizedCaption(HWND hwnd);
+
 class IconCanvas {
 public:
     ~IconCanvas() {
@@ -66,6 +68,7 @@ public:
         SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         if (icon_) DestroyIcon(icon_);
         icon_ = icon;
+        drawMinimizedCaption(hwnd);
     }
 
     // Back from the taskbar: the window's own icon again.
@@ -147,6 +150,22 @@ private:
     DWORD lastShownMs_ = 0;
 };
 
+// A desktop without a taskbar (a Wine desktop) shows a minimized window as
+// a small caption, its icon and title, which the system draws only for a
+// window with a caption of its own: the frameless eyes' showed as a black
+// box. Theirs is drawn here, in the same way, with the eyes as its icon.
+void drawMinimizedCaption(HWND hwnd) {
+    if (!IsIconic(hwnd) || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) return;
+    HDC hdc = GetWindowDC(hwnd);
+    if (!hdc) return;
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    RECT box{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    const UINT active = GetActiveWindow() == hwnd ? DC_ACTIVE : 0;
+    DrawCaption(hwnd, hdc, &box, DC_ICON | DC_TEXT | DC_GRADIENT | active);
+    ReleaseDC(hwnd, hdc);
+}
+
 IconCanvas& canvas() {
     static IconCanvas c;
     return c;
@@ -169,7 +188,19 @@ bool minimizedIconMessage(HWND hwnd, UINT message, WPARAM wParam) {
         canvas().show(hwnd);
         return true;
     }
+    if (message == WM_NCPAINT && minimizedLayered(hwnd) && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) {
+        drawMinimizedCaption(hwnd);
+        return true;
+    }
     return false;
+}
+
+bool minimizedCaptionHit(HWND hwnd) {
+    return minimizedLayered(hwnd) && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION;
+}
+
+void minimizedCaptionActivated(HWND hwnd) {
+    if (minimizedLayered(hwnd)) drawMinimizedCaption(hwnd);
 }
 
 void minimizedIconRestored(HWND hwnd) { canvas().restored(hwnd); }

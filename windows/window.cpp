@@ -34,18 +34,6 @@ WNDPROC classProcOf(HWND hwnd) {
 
 bool layered(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
 
-// A move by the client area (SC_MOVE with HTCAPTION, as the program asks
-// for it on a press) with the left button already released: a click too
-// short for the move to take. Under a window manager that does the move
-// for Wine, a move asked for after the release would follow the pointer
-// until the next click.
-bool moveAfterRelease(HWND hwnd, UINT message, WPARAM wParam) {
-    if (message != WM_SYSCOMMAND || (wParam & 0xFFF0) != SC_MOVE || (wParam & 0x000F) == 0) return false;
-    MSG up;
-    return !(getKeyState(VK_LBUTTON) & 0x8000) ||
-           PeekMessageA(&up, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
-}
-
 // The size messages the window has had: the program keeps its settings in
 // step with the frame from WM_SIZE, which Win32 does not always send for a
 // frame change (and may send before the program has noted the new frame).
@@ -85,7 +73,15 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         else
             minimizedIconRestored(hwnd);
     }
+    // Back from minimized: the whole window is drawn again once the program
+    // has laid the eyes out (a Wine desktop does not redraw a layered
+    // window that comes back, and the program's own paint covers only what
+    // is invalid).
+    static bool wasMinimized = false;
+    const bool restoring = message == WM_SIZE && wParam != SIZE_MINIMIZED && wasMinimized;
+    if (message == WM_SIZE) wasMinimized = wParam == SIZE_MINIMIZED;
     if (minimizedIconMessage(hwnd, message, wParam)) return 0;
+    if (message == WM_NCHITTEST && minimizedCaptionHit(hwnd)) return HTCAPTION;
     // Moved onto a monitor of another DPI: the size the system suggests for
     // it, so that the eyes keep their size on the screen (the program lays
     // them out anew from the WM_SIZE this brings).
@@ -99,7 +95,7 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
         message == WM_LBUTTONDBLCLK)
         mouseButtonHeard();
-    if (moveAfterRelease(hwnd, message, wParam)) return 0;
+    if (pressMoveMessage(hwnd, message, wParam, lParam, classProcOf(hwnd))) return 0;
     activateOnPress(hwnd, message);
     // Activated before it was first shown (the program activates its window
     // as it is created), the window was drawn inactive: drawn again as it is.
@@ -112,6 +108,8 @@ LRESULT CALLBACK classShim(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     // that changed the frame under the pointer.
     if (message == WM_EXITMENULOOP || message == WM_EXITSIZEMOVE || message == WM_LBUTTONDBLCLK)
         buttonReleaseMayBeLost();
+    if (message == WM_NCACTIVATE) minimizedCaptionActivated(hwnd);
+    if (restoring) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     // What the menu covered is drawn again: on a Wine desktop nothing else
     // redraws a layered window where a menu was.
     if (message == WM_EXITMENULOOP) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);

@@ -3,7 +3,8 @@
 // pointer still, CPU time and wake-ups of the program and CPU time of the
 // X server (less what the server spends with no client at all) while the
 // pointer circles at 125 and at 1000 motion events a second, the CPU time
-// per wake-up (a frame), the time from a pointer motion to the moved
+// per wake-up (a frame; a wake-up is a thread's voluntary context switch,
+// and the involuntary ones, preemptions by other work, are counted apart), the time from a pointer motion to the moved
 // pupils on the screen, and the peak memory. Beside them runs the floor
 // (bench_floor, floor_client.cpp): a bare xcb client that puts two pupils'
 // worth of pixels once per refresh interval, the least a paced frame can
@@ -64,10 +65,12 @@ enum Figure {
     kStillCpu,
     kCpu125,
     kWakeups125,
+    kPreemptions125,
     kPerWakeup125,
     kServer125,
     kCpu1000,
     kWakeups1000,
+    kPreemptions1000,
     kPerWakeup1000,
     kServer1000,
     kLatencyMedian,
@@ -86,10 +89,12 @@ const FigureInfo kInfo[kFigures] = {
     {"pointer still: CPU time", "ms/s", false},
     {"125 motions/s: CPU time", "ms/s", false},
     {"125 motions/s: wake-ups, all threads", "/s", false},
+    {"125 motions/s: preemptions, all threads", "/s", false},
     {"125 motions/s: CPU time per wake-up", "us", false},
     {"125 motions/s: X server, less baseline", "ms/s", true},
     {"1000 motions/s: CPU time", "ms/s", false},
     {"1000 motions/s: wake-ups, all threads", "/s", false},
+    {"1000 motions/s: preemptions, all threads", "/s", false},
     {"1000 motions/s: CPU time per wake-up", "us", false},
     {"1000 motions/s: X server, less baseline", "ms/s", true},
     {"motion to moved pupils: median", "ms", false},
@@ -100,7 +105,8 @@ const FigureInfo kInfo[kFigures] = {
 struct Usage {
     double cpu = 0;      // the client, ms/s
     double server = 0;   // the X server, ms/s
-    double wakeups = 0;  // all threads of the client, per second
+    double wakeups = 0;      // all threads of the client, per second
+    double preemptions = 0;  // the same, switched out while running
 };
 
 Usage measure(int pid, int serverPid, const std::function<void()>& during) {
@@ -112,7 +118,11 @@ Usage measure(int pid, int serverPid, const std::function<void()>& during) {
     Usage u;
     u.cpu = (b.cpuSeconds - a.cpuSeconds) * 1000.0 / elapsed;
     u.server = (sb.cpuSeconds - sa.cpuSeconds) * 1000.0 / elapsed;
-    u.wakeups = static_cast<double>(b.switches - a.switches) / elapsed;
+    // A wake-up ends each wait of a thread (a voluntary switch); a thread
+    // switched out while it ran (an involuntary one, which other work on a
+    // loaded machine makes) did not wake, and is counted apart.
+    u.wakeups = static_cast<double>(b.sleeps - a.sleeps) / elapsed;
+    u.preemptions = static_cast<double>(b.preemptions - a.preemptions) / elapsed;
     return u;
 }
 
@@ -318,6 +328,8 @@ bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Option
     if (pid > 0) {
         out[kWakeups125].push_back(u125.wakeups);
         out[kWakeups1000].push_back(u1000.wakeups);
+        out[kPreemptions125].push_back(u125.preemptions);
+        out[kPreemptions1000].push_back(u1000.preemptions);
         if (u125.wakeups > 0) out[kPerWakeup125].push_back(u125.cpu * 1000.0 / u125.wakeups);
         if (u1000.wakeups > 0) out[kPerWakeup1000].push_back(u1000.cpu * 1000.0 / u1000.wakeups);
     }
@@ -334,10 +346,10 @@ bool runRound(Client& client, xh::XSession& session, xh::XProbe& x, const Option
     if (pid > 0) {
         out[kPeakRss].push_back(static_cast<double>(xh::procStats(pid).peakRssKb) / 1024.0);
     }
-    std::printf("  %-9s still: %4.1f wake-ups/s, %6.3f ms/s | 125/s: %6.2f ms/s, %5.0f wake-ups/s, server %6.2f ms/s | "
-                "1000/s: %6.2f ms/s, %5.0f wake-ups/s, server %6.2f ms/s\n",
-                client.name(), still.wakeups, still.cpu, u125.cpu, u125.wakeups, u125.server, u1000.cpu, u1000.wakeups,
-                u1000.server);
+    std::printf("  %-9s still: %4.1f wake-ups/s, %6.3f ms/s | 125/s: %6.2f ms/s, %5.0f wake-ups/s (%3.0f preempted), "
+                "server %6.2f ms/s | 1000/s: %6.2f ms/s, %5.0f wake-ups/s (%3.0f preempted), server %6.2f ms/s\n",
+                client.name(), still.wakeups, still.cpu, u125.cpu, u125.wakeups, u125.preemptions, u125.server, u1000.cpu,
+                u1000.wakeups, u1000.preemptions, u1000.server);
     std::fflush(stdout);
     client.stop();
     return true;
@@ -475,6 +487,9 @@ int main(int argc, char** argv) {
         }
         std::printf(" %s\n", kInfo[f].unit);
     }
+    std::printf("\nWake-ups are the threads' voluntary context switches (each wait ends in one); preemptions, the\n"
+                "involuntary ones (a running thread switched out by other work on the machine), are counted apart\n"
+                "and not as wake-ups. CPU time per wake-up is the CPU time over the wake-ups.\n");
     if (!o.before.empty()) std::printf("before: %s\n", o.before.c_str());
     return 0;
 }

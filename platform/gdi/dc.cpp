@@ -26,9 +26,11 @@ DCRegistry& registry() {
     return r;
 }
 
-void select(HGDIOBJ h, int delta) {
-    if (GdiObject* o = findObject(h); o && !o->stock) o->selections += delta;
+void count(GdiObject* o, int delta) {
+    if (o && !o->stock) o->selections += delta;
 }
+
+void select(HGDIOBJ h, int delta) { count(findObject(h), delta); }
 
 }  // namespace
 
@@ -81,7 +83,7 @@ HGDIOBJ selectInto(DeviceContext& dc, HGDIOBJ h) {
     if (!o) return nullptr;
     HGDIOBJ& slot = o->kind == ObjectKind::Pen ? dc.pen : dc.brush;
     const HGDIOBJ previous = slot;
-    select(h, +1);
+    count(o, +1);
     select(previous, -1);
     slot = h;
     return previous;

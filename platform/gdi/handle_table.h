@@ -25,8 +25,9 @@ Handle makeHandle(std::uintptr_t value) {
 }
 
 // Live items by handle, in a flat list sorted by handle (new handles are
-// always the largest): a lookup is a binary search, and adding and erasing
-// allocate nothing once the list has had room for as many.
+// always the largest): a lookup looks at the newest item first, then
+// searches, and adding and erasing allocate nothing once the list has had
+// room for as many.
 template <class T>
 class HandleTable {
 public:
@@ -63,6 +64,8 @@ public:
 private:
     using Items = std::vector<std::pair<std::uintptr_t, T>>;
     typename Items::iterator at(std::uintptr_t h) {
+        // The newest item first: what was just made is looked up most.
+        if (!items_.empty() && items_.back().first == h) return items_.end() - 1;
         auto it = std::lower_bound(items_.begin(), items_.end(), h,
                                    [](const auto& item, std::uintptr_t v) { return item.first < v; });
         return it != items_.end() && it->first == h ? it : items_.end();

@@ -12,21 +12,32 @@ namespace {
 // Writes `color` to [p, p + n) and says whether any of those pixels was
 // see-through before. A pixel's alpha is 0xFF or 0 (surface.h), so the
 // pixels' common bits hold 0xFF there only when all of them were painted.
-bool writeSpan(std::uint32_t* p, int n, std::uint32_t color) {
+// Inline: a figure calls it once a row, for rows a few dozen pixels long.
+[[gnu::always_inline]] inline bool writeSpan(std::uint32_t* p, int n, std::uint32_t color) {
     // In blocks of a fixed size, which the compiler turns into vector
-    // instructions at any optimisation level that vectorises at all.
+    // instructions at any optimisation level that vectorises at all. The
+    // last block ends where the span ends and may write again pixels the
+    // block before it wrote: they were looked at before they were.
     constexpr int kBlock = 8;
-    std::uint32_t common = ~0u;
-    int i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        for (int k = 0; k < kBlock; ++k) common &= p[i + k];
-        for (int k = 0; k < kBlock; ++k) p[i + k] = color;
+    std::uint32_t common[kBlock];
+    for (int k = 0; k < kBlock; ++k) common[k] = ~0u;
+    auto block = [&](std::uint32_t* q) {
+        for (int k = 0; k < kBlock; ++k) common[k] &= q[k];
+        for (int k = 0; k < kBlock; ++k) q[k] = color;
+    };
+    if (n >= kBlock) {
+        int i = 0;
+        for (; i + kBlock <= n; i += kBlock) block(p + i);
+        if (i < n) block(p + n - kBlock);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            common[0] &= p[i];
+            p[i] = color;
+        }
     }
-    for (; i < n; ++i) {
-        common &= p[i];
-        p[i] = color;
-    }
-    return (common >> 24) != 0xFF;
+    std::uint32_t all = ~0u;
+    for (int k = 0; k < kBlock; ++k) all &= common[k];
+    return (all >> 24) != 0xFF;
 }
 }  // namespace
 
@@ -114,8 +125,43 @@ bool Painter::keptRows(const Rect& box, Visit&& visit) {
     return true;
 }
 
+void Painter::fillKeptRows(const Rect& box, const EllipseShape& shape, std::uint32_t color) {
+    const int top = std::max(box.top, 0);
+    const int bottom = std::min(box.bottom, surface_->height());
+    const int width = surface_->width();
+    // The bounding boxes of the spans written and of those that were see-through.
+    int left = width, right = 0, first = bottom, last = top;
+    int seeLeft = width, seeRight = 0, seeFirst = bottom, seeLast = top;
+    std::uint32_t* pixels = top < bottom ? surface_->row(top) : nullptr;
+    for (int y = top; y < bottom; ++y, pixels += width) {
+        const ShapeRow& r = shape.row(y - box.top);
+        const int x0 = std::max(box.left + r.x0, 0);
+        const int x1 = std::min(box.left + r.x1, width);
+        if (x0 >= x1) continue;
+        if (writeSpan(pixels + x0, x1 - x0, color)) {
+            seeLeft = std::min(seeLeft, x0);
+            seeRight = std::max(seeRight, x1);
+            seeFirst = std::min(seeFirst, y);
+            seeLast = y + 1;
+        }
+        written_ += x1 - x0;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        first = std::min(first, y);
+        last = y + 1;
+    }
+    if (first < last) dirty_.add({left, first, right, last});
+    if (seeFirst < seeLast) seeThrough_.add({seeLeft, seeFirst, seeRight, seeLast});
+}
+
 void Painter::fillEllipse(const Rect& box, std::uint32_t color) {
     if (box.empty()) return;
+    // Without a clip region, as a tick's pupils are drawn, the kept rows
+    // are written straight.
+    if (clip_.unlimited() && !inFigure_ && box.height() <= EllipseShape::kMostRows) {
+        fillKeptRows(box, EllipseShape::of(box.size()), color);
+        return;
+    }
     const Rect area = writable();
     const int top = std::max(box.top, area.top);
     const int bottom = std::min(box.bottom, area.bottom);

@@ -73,6 +73,9 @@ private:
     // written; false, and nothing visited, for a box too tall to be kept.
     template <class Visit>
     bool keptRows(const Rect& box, Visit&& visit);
+    // Fills the rows of `shape` at `box` with no clip region: the spans
+    // are written straight and the damage told once, as one figure's.
+    void fillKeptRows(const Rect& box, const EllipseShape& shape, std::uint32_t color);
 
     Surface* surface_;
     ClipRegion clip_;

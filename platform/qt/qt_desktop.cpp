@@ -245,12 +245,18 @@ void QtDesktop::grabPointerForDrag(HWND hwnd, Point start) {
     grabPointer(hwnd);
     NativeWindow* w = nativeOf(hwnd);
     if (!wm_ || !w || !managerMovesRefusedDrags()) return;
-    // Another client keeps the pointer from the press on (GNOME Shell 48
-    // until the release): the window manager moves the window, which it
-    // can while the press is its own. Asked at the first refusal: asked
-    // 150 ms later GNOME Shell 48 never moved the window.
+    // Where another client keeps the pointer from the press on, so that
+    // neither a core nor an XInput 2 grab is ours (pointer_grab.h), the
+    // window manager moves the window, which it can while the press is
+    // its own. Asked at the first refusal: asked 150 ms later GNOME Shell
+    // 48 never moved the window. Not once the X server has the button up:
+    // a press taken late, after its release (a click on a loaded machine),
+    // would start a move that the manager carries on with no button held,
+    // the pointer its own until the next click.
     xcb_window_t xid = w->xid();
-    pointer_->whileRefused(0, [this, xid, start] { askToMove(x11_, xid, start); });
+    pointer_->whileRefused(0, [this, xid, start] {
+        if (x11_.buttonDown()) askToMove(x11_, xid, start);
+    });
 }
 
 // Only from XWayland 23 on (release 1.23, which no Xorg has). With XWayland

@@ -57,13 +57,23 @@ void QtDesktop::pump(bool wait, int timeoutMs) {
         // (paced_wait.h).
         if (int clock = pointer_->frameClock(); clock >= 0) {
             x11_.flush();  // what Qt asked of the server meanwhile, as its loop would before it waits
-            PacedWait::Result r = pacedWait_.wait(clock, timeoutMs);
-            if (r != PacedWait::Result::Toolkit) {
-                if (r == PacedWait::Result::Clock) pointer_->frameClockRang();
+            pointer_->ownFrameClock(true);
+            const PacedWait::Result r = pacedWait_.wait(clock, timeoutMs);
+            if (r.tick) pointer_->frameClockRang();
+            if (r.tick || !r.toolkit) {
+                // The frame is due (or the time-out passed): Qt's loop, when
+                // it is to run, runs without waiting.
+                if (r.toolkit) {
+                    pacedWait_.toolkitRan();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents);
+                    QCoreApplication::sendPostedEvents();
+                }
                 pumpedNs_ = clock::steadyNs();
                 pointer_->deliver();
                 return;
             }
+            // Qt's loop waits instead: the ticks wake it through its own look at the clock.
+            pointer_->ownFrameClock(false);
         }
         pacedWait_.toolkitRan();
         if (timeoutMs >= 0) wakeTimer_.start(timeoutMs);

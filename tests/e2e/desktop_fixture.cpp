@@ -92,7 +92,10 @@ xh::XRect DesktopTest::outerArea(xcb_window_t w) {
         int b = top != w ? x_->borderWidth(top) : x_->borderShown(w) ? x_->borderWidth(w) : 0;
         return {c.x - b, c.y - b, c.width + 2 * b, c.height + 2 * b};
     }
-    if (auto e = x_->frameExtents(w))
+    // Extents of nothing in a larger frame window (spectrwm's, whose border
+    // is part of it) do not describe that frame.
+    auto e = x_->frameExtents(w);
+    if (e && (e->left || e->right || e->top || e->bottom))
         return {c.x - e->left, c.y - e->top, c.width + e->left + e->right, c.height + e->top + e->bottom};
     // A manager that tells no extents (i3, twm): its frame window, X border included.
     return x_->outerGeometry(top).value_or(c);

@@ -19,7 +19,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,25 +185,43 @@ protected:
         return menu;
     }
 
-    // Drags the eyes by the top of the left eye by 60,40: the press starts
-    // the move loop (its pointer grab), the eyes follow the pointer, and
-    // stay there after the release.
-    void dragBy60x40(xcb_window_t w) {
-        xh::XRect before = x().geometry(w).value_or(xh::XRect{});
-        ASSERT_TRUE(pointOverX({before.x + before.width / 4, before.y + before.height / 4}));
+    // Drags the eyes by the top of the left eye by dx,dy in ten steps: the
+    // press starts the move loop (its pointer grab), the eyes follow the
+    // pointer, and stay there after the release. Empty when they did; else
+    // what went wrong.
+    std::string dragBy(xcb_window_t w, int dx, int dy) {
+        // Where the window stays: a change of frame moves it a moment after
+        // the frame shows (the manager puts the frame round it).
+        xh::XRect before;
+        xh::XProbe::waitFor([&] {
+            before = x().geometry(w).value_or(xh::XRect{});
+            return xh::XProbe::holdsFor([&] { return x().geometry(w) == before; }, 300ms);
+        });
+        if (!pointOverX({before.x + before.width / 4, before.y + before.height / 4}))
+            return "XWayland did not have the pointer over the eyes";
         xh::RequestWatch grabs(session().display(), w, XCB_GRAB_POINTER);
-        ASSERT_TRUE(grabs.error().empty()) << grabs.error();
+        if (!grabs.error().empty()) return grabs.error();
         pointer().button(1, true);
         bool moving = xh::XProbe::waitFor([&] { return grabs.count() > 0; });
-        for (int i = 0; moving && i < 10; ++i) pointer().moveBy(6, 4);
+        for (int i = 0; moving && i < 10; ++i) pointer().moveBy(dx / 10, dy / 10);
         auto arrived = [&] {
             xh::XRect now = x().geometry(w).value_or(xh::XRect{});
-            return now.x == before.x + 60 && now.y == before.y + 40;
+            return now.x == before.x + dx && now.y == before.y + dy;
         };
         if (moving) xh::XProbe::waitFor(arrived);
         pointer().button(1, false);
-        ASSERT_TRUE(moving) << "the press did not start a move";
-        EXPECT_TRUE(xh::XProbe::waitFor(arrived)) << "the drag did not move the eyes by 60,40";
+        if (!moving) return "the press did not start a move";
+        if (!xh::XProbe::waitFor(arrived)) {
+            xh::XRect now = x().geometry(w).value_or(xh::XRect{});
+            return "the drag by " + std::to_string(dx) + "," + std::to_string(dy) + " left the eyes at " +
+                   std::to_string(now.x) + "," + std::to_string(now.y) + " from " + std::to_string(before.x) + "," +
+                   std::to_string(before.y);
+        }
+        return {};
+    }
+    void dragBy60x40(xcb_window_t w) {
+        std::string failed = dragBy(w, 60, 40);
+        EXPECT_TRUE(failed.empty()) << failed;
     }
 
     bool scriptLoaded() {
@@ -401,6 +421,122 @@ TEST_P(WaylandMenuTest, NoPressLeavesXWaylandsButtonHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WaylandMenuTest,
+                         ::testing::Values(xh::Compositor::KWin, xh::Compositor::GnomeShell),
+                         [](const ::testing::TestParamInfo<xh::Compositor>& info) {
+                             return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";
+                         });
+
+// Everything a user does with the eyes, round after round on one desktop,
+// each step after the others: the pupils follow over the native window and
+// the bare desktop, the left eye winks while the button is held elsewhere
+// (on GNOME over the bare desktop, which the extension tells; on KDE over
+// another program's X window, since KWin tells no buttons), a menu opened
+// and closed by a click on the desktop, a double-click that toggles the
+// frame, a drag that moves the eyes (there and back in turn). After each
+// step XWayland has button 1 up and both eyes are open. Every round is
+// checked; 4 rounds and 8 menus by default, RAVI_WAYLAND_ROUNDS and
+// RAVI_WAYLAND_MENUS ask for more (20 and 50 measure a release), and the
+// count of whole rounds goes to stderr.
+class WaylandRoundsTest : public WaylandDesktopTest, public ::testing::WithParamInterface<xh::Compositor> {
+protected:
+    static int fromEnvironment(const char* name, int fallback) {
+        const char* v = std::getenv(name);
+        int n = v ? std::atoi(v) : 0;
+        return n > 0 ? n : fallback;
+    }
+};
+
+TEST_P(WaylandRoundsTest, EveryStepWorksRoundAfterRound) {
+    const bool gnome = GetParam() == xh::Compositor::GnomeShell;
+    START_DESKTOP(GetParam(), feedExtensions(GetParam()));
+    const int rounds = fromEnvironment("RAVI_WAYLAND_ROUNDS", 4);
+    const int menusWanted = std::max(rounds, fromEnvironment("RAVI_WAYLAND_MENUS", 8));
+    auto& run = startRavireda();
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    const xh::XRect start = x().geometry(w).value_or(xh::XRect{});
+    // On KDE the wink is over another program's window, clear of the eyes'
+    // drags, the menu and the places below.
+    const xh::XRect other{60, 500, 200, 140};
+    if (!gnome) {
+        ASSERT_TRUE(x().viewable(x().createBackdrop(other, 0x40a040, 0x206020)));
+    }
+    const xh::XPoint winkAt = gnome ? xh::XPoint{640, 760} : other.center();
+    const xh::XPoint desktop{300, 720};
+
+    int whole = 0, menusOpened = 0, menusTried = 0;
+    std::string firstFailure;
+    bool round_ok = true;
+    int round = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        if (ok) return true;
+        std::string line = "round " + std::to_string(round) + ": " + what;
+        ADD_FAILURE() << line;
+        if (firstFailure.empty()) firstFailure = line;
+        round_ok = false;
+        return false;
+    };
+    // After a step: no button held on the X server, and the left eye open.
+    auto settled = [&](const std::string& after) {
+        check(xh::XProbe::waitFor([&] { return !x().buttonHeld(1); }, 5s), "XWayland holds button 1 after " + after);
+        check(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(x().grabWindow(w)); }, 5s),
+              "the left eye is shut with no button held, after " + after);
+    };
+    auto menuClosedOnTheDesktop = [&] {
+        ++menusTried;
+        if (!check(openMenu(w).has_value(), "no menu after a right click on the eyes")) return;
+        ++menusOpened;
+        check(pointOverX(desktop), "nothing of ours under the pointer on the desktop below the menu");
+        pointer().click(1);
+        check(xh::XProbe::waitFor([&] { return menus().empty(); }, 10s), "the menu stayed after a click on the desktop");
+        settled("the menu closed by a click on the desktop");
+    };
+
+    for (round = 1; round <= rounds && run.process().running(); ++round) {
+        round_ok = true;
+        check(followsTo(w, kPlaces[0].at), "the pupils do not follow over the native window");
+        check(followsTo(w, kPlaces[1].at), "the pupils do not follow over the desktop");
+
+        if (gnome)
+            check(followsTo(w, winkAt), "the pupils do not follow to the desktop");
+        else
+            check(pointOverX(winkAt), "XWayland does not have the pointer over the other X window");
+        pointer().button(1, true);
+        check(xh::XProbe::waitFor([&] { return xh::leftEyeWinks(x().grabWindow(w)); }, 10s),
+              std::string("the left eye did not close while the button was held over ") +
+                  (gnome ? "the desktop" : "another program's X window"));
+        pointer().button(1, false);
+        settled("a wink");
+
+        menuClosedOnTheDesktop();
+
+        xh::XRect c = x().geometry(w).value_or(xh::XRect{});
+        bool framed = x().asksForDecorations(w);
+        const std::string toggle = framed ? "a double-click that took the frame away" : "a double-click that brought the frame back";
+        check(pointOverX({c.x + c.width / 4, c.y + c.height / 2}), "XWayland did not have the pointer over the eyes");
+        pointer().click(1);
+        pointer().click(1);
+        check(xh::XProbe::waitFor([&] { return x().asksForDecorations(w) != framed; }, 5s),
+              "the frame did not change after " + toggle);
+        settled(toggle);
+        // Towards where the eyes started, so that one drag gone wrong
+        // leaves the next rounds their room.
+        c = x().geometry(w).value_or(xh::XRect{});
+        const int sign = c.y < start.y + 20 ? 1 : -1;
+        std::string dragged = dragBy(w, 60 * sign, 40 * sign);
+        check(dragged.empty(), dragged + " (right after " + toggle + ")");
+        settled("a drag");
+        if (round_ok) ++whole;
+    }
+    round = 0;
+    while (menusTried < menusWanted && run.process().running()) menuClosedOnTheDesktop();
+    std::fprintf(stderr, "%s %d: %d of %d rounds whole (first failure: %s); the menu opened on %d of %d right-clicks\n",
+                 session().name().c_str(), session().majorVersion(), whole, rounds,
+                 firstFailure.empty() ? "none" : firstFailure.c_str(), menusOpened, menusTried);
+    EXPECT_TRUE(run.process().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaylandRoundsTest,
                          ::testing::Values(xh::Compositor::KWin, xh::Compositor::GnomeShell),
                          [](const ::testing::TestParamInfo<xh::Compositor>& info) {
                              return info.param == xh::Compositor::KWin ? "KWin" : "GnomeShell";

@@ -50,6 +50,12 @@ xh::Settings window(int x, int y, int w, int h, int type) {
             {"TYPE", std::to_string(type)}};
 }
 
+// A value of the settings file read whole: the program's profile writes
+// rewrite the file, and a read in between finds it short.
+bool wholeNumber(const std::string& v) {
+    return !v.empty() && v.find_first_not_of("-0123456789") == std::string::npos;
+}
+
 // The box of the pixels of `color` in `px`, in px's coordinates.
 std::optional<xh::XRect> boxOf(const xh::Pixels& px, std::uint32_t color) {
     int left = px.width, top = px.height, right = -1, bottom = -1;
@@ -463,16 +469,61 @@ TEST_P(WineWindowTest, AClickHoweverShortStartsNoDrag) {
                 xcb_test_fake_input(x().connection(), kind, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             x().sync();
             x().moveTo({eye->x + 120, eye->y + 90});
+            xh::Settings seen;
             EXPECT_TRUE(xh::XProbe::holdsFor(
                 [&] {
-                    xh::Settings s = settings();
-                    return s["XPOS"] == placed.at("XPOS") && s["YPOS"] == placed.at("YPOS");
+                    seen = settings();
+                    if (!wholeNumber(seen["XPOS"]) || !wholeNumber(seen["YPOS"])) return true;  // being written
+                    return seen["XPOS"] == placed.at("XPOS") && seen["YPOS"] == placed.at("YPOS");
                 },
                 1500ms))
-                << "TYPE " << type << ": click " << attempt + 1 << " left the window following the pointer";
+                << "TYPE " << type << ": click " << attempt + 1 << " left the window following the pointer (XPOS "
+                << seen["XPOS"] << ", YPOS " << seen["YPOS"] << ", " << seen.size() << " keys)";
             if (HasFailure()) return;
         }
     }
+}
+
+// The move starts with the first motion of the held button: the window
+// still goes the whole way the pointer went, that first step included.
+TEST_P(WineWindowTest, ADragMovesTheWindowTheWholeWayThePointerWent) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    xh::Settings placed = window(150, 120, 220, 140, 0);
+    placed["TYPE"] = "2";
+    ASSERT_TRUE(launch(placed));
+    auto eye = onLeftEye();
+    ASSERT_TRUE(eye);
+    x().moveTo(*eye);
+    x().press(1);
+    // The first step, taken at once: the move starts with it.
+    xh::Settings seen;
+    auto at = [&](int dx, int dy) {
+        seen = settings();
+        return seen["XPOS"] == std::to_string(150 + dx) && seen["YPOS"] == std::to_string(120 + dy);
+    };
+    x().moveTo({eye->x + 15, eye->y + 10}, 1);
+    const bool firstStep = xh::XProbe::waitFor([&] { return at(15, 10); });
+    EXPECT_TRUE(firstStep) << "after the first step the window is at " << seen["XPOS"] << ", " << seen["YPOS"];
+    // The rest of the way: on a Wine desktop the move loop is Wine's, and
+    // the window goes all of it. (Under openbox the window manager does the
+    // move from the moment it takes the pointer, which the drag of
+    // WineProgramTest follows.)
+    if (onWineDesktop()) {
+        for (int step = 2; step <= 8; ++step) x().moveTo({eye->x + 15 * step, eye->y + 10 * step}, 1);
+        EXPECT_TRUE(xh::XProbe::waitFor([&] { return at(120, 80); }))
+            << "the window went to " << seen["XPOS"] << ", " << seen["YPOS"] << ", not 270, 200";
+    }
+    x().release(1);
+    const int endX = onWineDesktop() ? 120 : 15, endY = onWineDesktop() ? 80 : 10;
+    EXPECT_TRUE(xh::XProbe::holdsFor(
+        [&] {
+            const bool there = at(endX, endY);
+            return there || !wholeNumber(seen["XPOS"]) || !wholeNumber(seen["YPOS"]);  // or being written
+        },
+        1s))
+        << "after the release the window went on to " << seen["XPOS"] << ", " << seen["YPOS"];
 }
 
 TEST_P(WineWindowTest, AClickIntoAnotherProgramTakesTheFocus) {
@@ -583,14 +634,14 @@ TEST_P(WineWindowTest, APlaceGivenAcrossOrDownOnlyIsOnTheScreen) {
             startAgain();
         }
         // The window's place, as the program writes it once it is placed.
+        xh::Settings s;
         ASSERT_TRUE(xh::XProbe::waitFor(
             [&] {
-                xh::Settings s = settings();
-                return s.count("XPOS") && s.count("YPOS");
+                s = settings();
+                return wholeNumber(s["XPOS"]) && wholeNumber(s["YPOS"]);
             },
             60s))
             << c.given << ": no place written";
-        xh::Settings s = settings();
         const int x0 = std::stoi(s["XPOS"]), y0 = std::stoi(s["YPOS"]);
         if (c.kept) {
             EXPECT_EQ(s[c.kept], c.settings.at(c.kept)) << c.given;
@@ -709,6 +760,53 @@ TEST_F(WineMinimizedTest, TheTaskbarIconShowsTheEyesMovingAndStillWhileThePointe
     // Still pointer, still icon.
     EXPECT_TRUE(xh::XProbe::holdsFor([&] { return windowIcon(x(), w) == icon; }, 1500ms))
         << "the icon changes while the pointer stands still";
+}
+
+// On a Wine desktop, which has no taskbar, a minimized window is a small
+// caption at the desktop's bottom: the frameless eyes' shows them, moving,
+// and a double-click on it brings the window back, painted.
+TEST_F(WineMinimizedTest, OnAWineDesktopTheMinimizedCaptionShowsTheEyesAndRestores) {
+    startDesktop();
+    if (IsSkipped()) return;
+    ASSERT_FALSE(HasFatalFailure());
+    writeSettings(window(100, 60, 200, 100, 3));  // minimized, frameless
+    startProgramOnWineDesktop(600, 400);
+    auto desktop = waitForWineDesktop();
+    ASSERT_TRUE(desktop) << "no Wine desktop showed up";
+    // The bottom strip of the desktop, where Wine puts the caption.
+    const xh::XRect strip{desktop->x, desktop->bottom() - 40, desktop->width, 40};
+    auto pupilsMiddleX = [&](int& pupils) {
+        xh::Pixels px = x().grab(strip);
+        long sum = 0;
+        pupils = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (px.at(x, y) == xh::kPupil) {
+                    sum += x;
+                    ++pupils;
+                }
+        return pupils ? static_cast<double>(sum) / pupils : -1.0;
+    };
+    double left = -1, right = -1;
+    int pupils = 0;
+    x().moveTo({desktop->x + 5, desktop->y + 100});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return (left = pupilsMiddleX(pupils)) >= 0; }, 60s))
+        << "no eyes in the minimized caption at the desktop's bottom";
+    x().moveTo({desktop->right() - 5, desktop->y + 100});
+    EXPECT_TRUE(xh::XProbe::waitFor([&] { return (right = pupilsMiddleX(pupils)) > left; }))
+        << "the caption's pupils did not move right";
+    // The caption's place: the eyes' pixels in the strip.
+    xh::Pixels px = x().grab(strip);
+    auto eyes = boxOf(px, xh::kEyeball);
+    ASSERT_TRUE(eyes);
+    x().moveTo({strip.x + eyes->x + eyes->width + 20, strip.y + eyes->y + eyes->height / 2});
+    x().doubleClick(1);
+    const xh::XRect placed{desktop->x + 100, desktop->y + 60, 200, 100};
+    EXPECT_TRUE(xh::XProbe::waitFor([&] {
+        xh::Pixels w = x().grab(placed);
+        xh::EyeReading l = xh::readEye(w, 0), r = xh::readEye(w, 1);
+        return l.eyeball > 0 && r.eyeball > 0 && l.pupil > 0 && r.pupil > 0;
+    })) << "a double-click on the caption did not bring the eyes back, painted";
 }
 
 // The prefix's screen DPI: Wine's LogPixels, wherever the prepared prefix

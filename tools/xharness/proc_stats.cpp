@@ -35,9 +35,11 @@ std::uint64_t statusSum(const std::string& statusPath, std::initializer_list<con
     return total;
 }
 
-std::uint64_t switchesOf(const std::string& statusPath) {
-    return statusSum(statusPath, {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"});
+std::uint64_t sleepsOf(const std::string& statusPath) { return statusSum(statusPath, {"voluntary_ctxt_switches:"}); }
+std::uint64_t preemptionsOf(const std::string& statusPath) {
+    return statusSum(statusPath, {"nonvoluntary_ctxt_switches:"});
 }
+std::uint64_t switchesOf(const std::string& statusPath) { return sleepsOf(statusPath) + preemptionsOf(statusPath); }
 }  // namespace
 
 ProcStats procStats(int pid) {
@@ -60,11 +62,14 @@ ProcStats procStats(int pid) {
     std::error_code ec;
     std::uint64_t runNs = 0;
     for (const auto& task : std::filesystem::directory_iterator(base + "/task", ec)) {
-        s.switches += switchesOf(task.path().string() + "/status");
+        const std::string status = task.path().string() + "/status";
+        s.sleeps += sleepsOf(status);
+        s.preemptions += preemptionsOf(status);
         runNs += runNsOf(task.path().string() + "/schedstat");
     }
     // The scheduler's count is exact; the clock-tick one is the fallback.
     if (runNs > 0) s.cpuSeconds = static_cast<double>(runNs) / 1e9;
+    s.switches = s.sleeps + s.preemptions;
     s.mainSwitches = switchesOf(base + "/task/" + std::to_string(pid) + "/status");
     s.peakRssKb = statusSum(base + "/status", {"VmHWM:"});
     s.ok = true;

@@ -68,6 +68,38 @@ bool mapsWindows(const std::string& display) {
     return mapped;
 }
 
+// A compositing manager may own its selection and map windows before it
+// draws them: one still busy with its own start draws the first windows
+// late (enlightenment 0.27, for a user whom its system.conf allows its
+// system services, as Debian's first user in the group sudo: 3.2 s after
+// the map). It is ready once a window it maps is seen on the screen in
+// its colour.
+bool drawsWindows(const std::string& display) {
+    constexpr std::uint32_t kColour = 0x2e8b57;
+    XProbe x(display);
+    if (!x.ok()) return false;
+    xcb_connection_t* c = x.connection();
+    xcb_window_t w = xcb_generate_id(c);
+    std::uint32_t background = kColour;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x.root(), 100, 100, 64, 64, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
+    std::uint32_t hints[18] = {1 | 2};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_map_window(c, w);
+    x.sync();
+    bool drawn = XProbe::waitFor(
+        [&] {
+            auto g = x.geometry(w);
+            if (!g || !x.viewable(w)) return false;
+            Pixels p = x.grab({g->center().x, g->center().y, 1, 1});
+            return !p.data.empty() && p.at(0, 0) == kColour;
+        },
+        1000ms);
+    xcb_destroy_window(c, w);
+    x.sync();
+    return drawn;
+}
+
 bool compositing(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     bool owned = false;
@@ -373,7 +405,7 @@ RunningWindowManager::RunningWindowManager(const WindowManager& wm, const std::s
             if (compositor) return compositing(display);
             bool there = wm.announces ? windowManagerAnnounced(display) : rootRedirected(display);
             if (!there || !mapsWindows(display)) return false;
-            return !(lastOne && wm.compositing) || compositing(display);
+            return !(lastOne && wm.compositing) || (compositing(display) && drawsWindows(display));
         };
         auto end = std::chrono::steady_clock::now() + kStartTimeout;
         bool up = false;

@@ -55,8 +55,12 @@ public:
     // becomes readable when the next frame is due, so that the program's
     // thread can wait on it without Qt's loop; -1 otherwise.
     virtual int frameClock() const { return -1; }
-    // That wait found frameClock() readable: the next deliver() reads it.
+    // That wait found a new tick on frameClock(): the next deliver() reads.
     virtual void frameClockRang() {}
+    // Whether that wait, not Qt's loop, watches frameClock(): then the
+    // ticks are read only now and then, for that wait ends at each new one
+    // (paced_wait.h), and Qt's loop does not look at them.
+    virtual void ownFrameClock(bool) {}
 };
 
 // X button numbers 1 to 3; false for the wheel and extra buttons.

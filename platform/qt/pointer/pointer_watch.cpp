@@ -98,9 +98,9 @@ void PointerWatch::useFeed(PointerFeed* feed) {
 }
 
 void PointerWatch::grab(HWND hwnd, xcb_window_t window) {
+    if (pointerGrab_.held()) pointerGrab_.release(x11_.connection());
     grabHwnd_ = hwnd;
     grabWindow_ = window;
-    grabHeld_ = false;
     grabSince_ = clock_();
     whileRefused_ = nullptr;
     tryGrab();
@@ -113,17 +113,8 @@ void PointerWatch::whileRefused(std::uint32_t ms, std::function<void()> ask) {
 }
 
 void PointerWatch::tryGrab() {
-    if (!grabHwnd_ || grabHeld_ || !grabWindow_) return;
-    xcb_connection_t* c = x11_.connection();
-    XcbReply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
-        c,
-        xcb_grab_pointer(c, 0, grabWindow_,
-                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                             XCB_EVENT_MASK_POINTER_MOTION,
-                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr));
-    grabHeld_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-    if (grabHeld_) whileRefused_ = nullptr;
+    if (!grabHwnd_ || pointerGrab_.held() || !grabWindow_) return;
+    if (pointerGrab_.take(x11_.connection(), grabWindow_)) whileRefused_ = nullptr;
     if (whileRefused_ && clock_() - grabSince_ >= refusedMs_) {
         auto ask = std::move(whileRefused_);
         whileRefused_ = nullptr;
@@ -132,13 +123,12 @@ void PointerWatch::tryGrab() {
 }
 
 void PointerWatch::ungrab() {
-    if (grabHeld_) {
-        xcb_ungrab_pointer(x11_.connection(), XCB_CURRENT_TIME);
+    if (pointerGrab_.held()) {
+        pointerGrab_.release(x11_.connection());
         x11_.flush();
     }
     grabHwnd_ = nullptr;
     grabWindow_ = 0;
-    grabHeld_ = false;
     whileRefused_ = nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "backend/backend.h"
 #include "qt/pointer/pointer_feed.h"
 #include "qt/pointer/pointer_source.h"
+#include "qt/xcb/pointer_grab.h"
 #include "qt/xcb/x11.h"
 
 namespace plat::qt {
@@ -54,9 +55,10 @@ public:
     void pollIfDue(std::uint32_t now) { source_->pollIfDue(now, *this); }
     // The refresh rate of the screen the program's window is on.
     void setRefreshRate(double hz) { source_->setRefreshRate(hz); }
-    // See PointerSource::frameClock and frameClockRang.
+    // See PointerSource::frameClock, frameClockRang and ownFrameClock.
     int frameClock() const { return source_->frameClock(); }
     void frameClockRang() { source_->frameClockRang(); }
+    void ownFrameClock(bool own) { source_->ownFrameClock(own); }
 
     // While a pointer grab is held, every button event goes to `hwnd`.
     void grab(HWND hwnd, xcb_window_t window);
@@ -87,7 +89,7 @@ private:
 
     HWND grabHwnd_ = nullptr;
     xcb_window_t grabWindow_ = 0;
-    bool grabHeld_ = false;
+    PointerGrab pointerGrab_;
     std::uint32_t grabSince_ = 0;
     std::uint32_t refusedMs_ = 0;
     std::function<void()> whileRefused_;

@@ -20,7 +20,8 @@ namespace plat::qt {
 namespace {
 constexpr std::size_t kEventSize = 32;
 constexpr std::uint8_t kFromServer = 0;         // recorded category of device events
-// While nobody listens the bells are read only every so many reads: they
+// While nobody listens the bells, and the clock's ticks while a wait of
+// the program's own watches them, are read only every so many reads: they
 // have done their work once the server sent them, and a read costs a
 // system call. A read before listening again takes them all.
 constexpr unsigned kBellReadEvery = 8;
@@ -149,7 +150,7 @@ void RecordPointer::read() {
     if (broken_) return;
     // The bells are dropped; the recorded blocks say where the pointer went.
     bool bellsOk = true;
-    if (listening_ || alarm_ || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
+    if (listening_ || (alarm_ && !ticksOwned_) || ++readsSinceBell_ >= kBellReadEvery) bellsOk = dropBells();
     bool recording = stream_.read() != RecordStream::Status::Ended;
     recording = stream_.takeReplies([&](std::uint8_t category, const std::uint8_t* data, std::size_t length) {
         if (category == kFromServer && applyDeviceEvents(data, length, state_, changes_)) news_ = true;
@@ -191,8 +192,19 @@ void RecordPointer::listen(bool on) {
     rang_ = false;
     if (broken_) return;
     if (notifier_->isEnabled() != on) notifier_->setEnabled(on);
+    updateBellNotifier();
+}
+
+void RecordPointer::ownTicks(bool own) {
+    if (own == ticksOwned_) return;
+    ticksOwned_ = own;
+    if (!own && alarm_ && !broken_) dropBells();  // a closed connection shows in Qt's loop
+    if (!broken_) updateBellNotifier();
+}
+
+void RecordPointer::updateBellNotifier() {
     // The clock's ticks come on the bell's connection.
-    const bool bell = on || alarm_.has_value();
+    const bool bell = listening_ || (alarm_.has_value() && !ticksOwned_);
     if (bellNotifier_->isEnabled() != bell) bellNotifier_->setEnabled(bell);
 }
 
@@ -208,8 +220,7 @@ void RecordPointer::tick(bool on, std::uint32_t ms) {
     }
     flushBell();
     rang_ = false;
-    const bool bell = listening_ || alarm_.has_value();
-    if (bellNotifier_->isEnabled() != bell) bellNotifier_->setEnabled(bell);
+    updateBellNotifier();
 }
 
 int RecordPointer::tickDescriptor() const {

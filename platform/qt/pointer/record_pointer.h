@@ -85,6 +85,11 @@ public:
     int tickDescriptor() const;
     // A tick came, seen by a wait of the program's own (not Qt's loop).
     void tickCame() { rang_ = true; }
+    // Whether a wait of the program's own watches the ticks, one that ends
+    // at each new tick: then Qt's loop does not look at them, and they are
+    // read only every few reads. Else the ticks read so far are dropped,
+    // or they would wake Qt's loop at once.
+    void ownTicks(bool own);
     // Whether a tick came since the last call (read() takes it with the data).
     bool frameRang() {
         const bool rang = rang_;
@@ -99,6 +104,9 @@ private:
     bool dropBells();
     // Flushes the bell's connection; what the library read meanwhile is dropped.
     void flushBell();
+    // Qt's loop looks at the bell's connection while listening, and at the
+    // ticks while they pace the frames and no wait of the program's own watches them.
+    void updateBellNotifier();
 
     xcb_connection_t* control_;
     std::unique_ptr<ExtraConnection> data_;  // the recorded events
@@ -115,6 +123,7 @@ private:
     std::optional<std::uint32_t> alarm_;       // its ticks, while they pace the frames
     std::uint32_t tickMs_ = 0;
     bool rang_ = false;
+    bool ticksOwned_ = false;  // a wait of the program's own watches the ticks
 
     PointerState state_;
     bool news_ = false;

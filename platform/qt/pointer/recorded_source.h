@@ -33,6 +33,7 @@ public:
     void setRefreshRate(double hz) override;
     int frameClock() const override { return record_->tickDescriptor(); }
     void frameClockRang() override { record_->tickCame(); }
+    void ownFrameClock(bool own) override { record_->ownTicks(own); }
 
 private:
     // The frame timer on or off; either way no frame is due until it fires.

@@ -135,7 +135,7 @@ void ShownWindow::applyState(const WindowView& v, Qt::WindowState want, const Te
         if (!(have & Qt::WindowMaximized)) wm_.askState(w, Qt::WindowMaximized, t.now);
     } else {
         if (have != Qt::WindowNoState) wm_.askState(w, Qt::WindowNoState, t.now);
-        wm_.place(w, v.client, t.now);
+        wm_.place(t.x11, w, v.client, t.now);
     }
 }
 
@@ -150,6 +150,7 @@ bool ShownWindow::mapAndShape(const WindowView& v, bool maximized, const Terms& 
         damage_ = v.surface->bounds();
     }
     if (showing) {
+        frameShapeOurs_ = false;  // a new frame
         wm_.noteMapped(t.wm, maximized, t.now);
         // A framed window is mapped as a rectangle and shaped once framed.
         bool awaitFrame = t.wm && v.framed && kind == WindowShape::Kind::Bounding;
@@ -159,7 +160,7 @@ bool ShownWindow::mapAndShape(const WindowView& v, bool maximized, const Terms& 
     bool framing = map_.framing(t.x11, xid, t.now);
     if (!framing && v.surface && shape_.update(t.x11.connection(), xid, *v.surface, damage_.bounds(), kind) &&
         kind == WindowShape::Kind::Bounding && t.wm)
-        followShapeInFrame(t.x11, xid);
+        followShapeInFrame(t.x11, xid, frameShapeOurs_);
     w.hold(framing);
     if (showing) {
         announceWindowTypes(t.x11, xid, wm_.asksToFloat());
@@ -182,7 +183,7 @@ void ShownWindow::present(const Terms& t) {
         WindowShape::Kind kind = shapeKind(t);
         if (shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind) &&
             kind == WindowShape::Kind::Bounding && t.wm)
-            followShapeInFrame(t.x11, w.xid());
+            followShapeInFrame(t.x11, w.xid(), frameShapeOurs_);
         putAgainLater(kind, t);
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.

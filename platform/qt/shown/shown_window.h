@@ -105,6 +105,7 @@ private:
     bool cursorSet_ = false;
     MapSequence map_;
     WmReconciliation wm_;
+    bool frameShapeOurs_ = false;  // the manager's frame does not follow our shape: we shape it
     std::optional<std::uint32_t> reframeHeldSince_;  // a new frame waits for a button's release
     Rect again_;              // the pixels of a changed outline, put again
     clock::Deadline againAt_;

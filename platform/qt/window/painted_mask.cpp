@@ -47,9 +47,16 @@ void PaintedMask::paintedParts(const Rect& area, int minGap, std::vector<Rect>& 
     parts.clear();
     Rect a = area.intersected({0, 0, width_, height_});
     if (a.empty()) return;
+    const auto width = static_cast<std::size_t>(a.width());
+    // A row painted all across holds a painted pixel in every column: a
+    // pupil's piece, inside its eyeball, is one part at once.
+    const std::uint8_t* middle = painted_.data() + static_cast<std::size_t>(a.top + a.height() / 2) * width_ + a.left;
+    if (!std::memchr(middle, 0, width)) {
+        parts.push_back(a);
+        return;
+    }
     // Which columns of `area` hold a painted pixel: the rows' mask bytes
     // or-ed together, a word at a time.
-    const auto width = static_cast<std::size_t>(a.width());
     used_.assign(width, 0);
     for (int y = a.top; y < a.bottom; ++y) {
         const std::uint8_t* mask = painted_.data() + static_cast<std::size_t>(y) * width_ + a.left;

@@ -32,11 +32,19 @@ bool FrameExtentsCache::fromFrameWindow(xcb_window_t window, FrameExtents& out) 
     return true;
 }
 
+bool FrameExtentsCache::fromPropertyOrFrame(xcb_window_t window, FrameExtents& out) {
+    // Extents of nothing around a window in a larger frame window say
+    // nothing of that frame (spectrwm draws its border so and tells zero):
+    // the frame window tells.
+    if (fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), out) &&
+        !(out == FrameExtents{}))
+        return true;
+    return fromFrameWindow(window, out);
+}
+
 bool FrameExtentsCache::learnFrom(xcb_window_t window, xcb_window_t wm) {
     FrameExtents seen;
-    if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
-        !fromFrameWindow(window, seen))
-        return false;
+    if (!fromPropertyOrFrame(window, seen)) return false;
     if (known_ && seen == extents_) return false;
     known_ = true;
     wm_ = wm;
@@ -52,12 +60,16 @@ bool FrameExtentsCache::learnBareFrom(xcb_window_t window, xcb_window_t wm) {
     auto own = x11_.rootGeometry(window);
     if (!top || !own) return false;
     // A border of the window's own is shaped away with the rest of what is
-    // not painted: only a frame window of the manager's counts.
-    if (*top == *own)
+    // not painted: only a frame window of the manager's counts, and one of
+    // the window's own size only by its X border (spectrwm's; metacity's
+    // has none, and leaves the extents of the frame it took away).
+    xcb_window_t frame = x11_.topLevel(window);
+    if (*top == *own) {
+        int b = frame != window ? x11_.borderWidth(frame).value_or(0) : 0;
+        seen = {b, b, b, b};
+    } else if (!fromPropertyOrFrame(window, seen)) {
         seen = {};
-    else if (!fromProperty(x11_.property32(window, x11_.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL), seen) &&
-             !fromFrameWindow(window, seen))
-        seen = {};
+    }
     FrameExtents before = bare(wm);
     bareWm_ = wm;
     bare_ = seen;

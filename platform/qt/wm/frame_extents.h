@@ -44,6 +44,9 @@ private:
     // The frame around `window` as its top-level window (the manager's
     // frame, or the window itself) shows it, X borders included.
     bool fromFrameWindow(xcb_window_t window, FrameExtents& out);
+    // The frame from _NET_FRAME_EXTENTS, or from the frame window where the
+    // manager tells none, or zero around a window in a larger frame window.
+    bool fromPropertyOrFrame(xcb_window_t window, FrameExtents& out);
     static bool fromProperty(const std::vector<std::uint32_t>& values, FrameExtents& out);
 
     X11& x11_;

@@ -27,12 +27,12 @@ Rect outerOf(const Rect& client, const FrameExtents& f) {
 }
 }  // namespace
 
-void WmReconciliation::place(NativeWindow& w, const Rect& client, std::uint32_t now) {
+void WmReconciliation::place(X11& x11, NativeWindow& w, const Rect& client, std::uint32_t now) {
     if (client_ && *client_ == client) return;
     placedAgain_ = false;
     client_ = client;
     asked_ = client;
-    ask(w);
+    ask(x11, w);
     settle_.set(now + kSettleMs);
 }
 
@@ -47,7 +47,7 @@ Rect WmReconciliation::requested(const NativeWindow& w) const {
     return {r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
 }
 
-void WmReconciliation::ask(NativeWindow& w) {
+void WmReconciliation::ask(X11& x11, NativeWindow& w) {
     QRect asked = toLogical(requested(w));
     if (asksToFloat_) {
         // Of fixed size: Qt writes it into the size hints with the place.
@@ -55,10 +55,24 @@ void WmReconciliation::ask(NativeWindow& w) {
         w.setMinimumSize(asked.size());
     }
     w.setGeometry(asked);
+    if (movesByMessage_ && w.isVisible()) askByMessage(x11, w);
+}
+
+void WmReconciliation::askByMessage(X11& x11, NativeWindow& w) {
+    // Static gravity: the place is the window's own, whatever its frame;
+    // the source is an application's.
+    constexpr std::uint32_t kStatic = 10, kAllFour = 0xF << 8, kApplication = 1 << 12;
+    Rect r = requested(w);
+    x11.askManager(w.xid(), "_NET_MOVERESIZE_WINDOW",
+                   {kStatic | kAllFour | kApplication, static_cast<std::uint32_t>(r.left),
+                    static_cast<std::uint32_t>(r.top), static_cast<std::uint32_t>(r.width()),
+                    static_cast<std::uint32_t>(r.height())});
+    x11.flush();
+    messageSinceMap_ = true;
 }
 
 void WmReconciliation::askAgain(Desktop& d, NativeWindow& w) {
-    ask(w);
+    ask(d.x11(), w);
     // Qt asks nothing where it believes the window already is (evilwm's
     // synthetic ConfigureNotify told it so): the request goes out all the same.
     Rect r = requested(w);
@@ -81,6 +95,7 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
     if (!wm) return;
     placedAgain_ = false;
     shiftLearnt_ = false;
+    messageSinceMap_ = false;
     justMapped_ = true;
     shownSinceMap_ = false;
     // Mapped, the window asks for the rectangle it has; whether the
@@ -161,6 +176,15 @@ WmReconciliation::Followup WmReconciliation::look(Desktop& d, HWND hwnd, NativeW
         return Followup::None;
     }
     comeBackOnTop(d, w, r, t);
+    // A frame told while the window settles after its map is taken at
+    // once, once the window is where it was asked (KWin 6 shows it at 0,0
+    // for a moment first): KWin 6 tells the frame only once the window is
+    // on the screen, and a drag begun before the wait is over would move
+    // the window by its frame's height on the first motion.
+    if (justMapped_ && !r.iconic && client_ && r.client == *client_ && learnFrame(d, w, v)) {
+        d.placeClientsAgain();
+        return Followup::None;
+    }
     Step step = awaitOwnAnswers(d, w, v, r, t);
     if (step == Step::Next) step = settleReportedState(v, r, t);
     if (step == Step::Next) step = followManager(d, hwnd, w, v, r, t);
@@ -204,7 +228,7 @@ bool WmReconciliation::followBorder(Desktop& d, NativeWindow& w, std::uint32_t t
     if (border == border_) return false;
     border_ = border;
     if (client_) {
-        ask(w);
+        ask(d.x11(), w);
         settle_.set(t + kSettleMs);
     }
     return true;
@@ -282,6 +306,14 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
     }
     if (!settle_.pending()) return Step::Next;
     bool met = client_ && r.client == *client_;
+    bool sameSize = client_ && r.client.size() == client_->size() && v.state == ShowState::Normal && r.viewable;
+    if (!met && sameSize && movesByMessage_ && !messageSinceMap_ && r.normal) {
+        // Put elsewhere as it took the window in (spectrwm centres every
+        // window it floats): asked by message at once.
+        askByMessage(d.x11(), w);
+        settle_.set(t + kSettleMs);
+        return Step::Done;
+    }
     // A state the window manager gave while our move is on its way is
     // told at once: the next paint would otherwise undo an iconify. Just
     // mapped, the window may be where it was asked and still be moved a
@@ -295,15 +327,31 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
     // from where it really is, before its place is taken as the user's.
     // Put elsewhere again, the manager shifts what it is asked (Window
     // Maker by its frame's border): it is asked less that shift from now on.
-    if (!met && client_ && r.client.size() == client_->size() && v.state == ShowState::Normal && r.viewable &&
-        (!placedAgain_ || !shiftLearnt_)) {
+    if (!met && sameSize && (!placedAgain_ || !shiftLearnt_)) {
         if (placedAgain_) {
             shiftLearnt_ = true;
-            shift_.x += r.client.left - client_->left;
-            shift_.y += r.client.top - client_->top;
+            learnt_ = {r.client.left - client_->left, r.client.top - client_->top};
+            shift_.x += learnt_.x;
+            shift_.y += learnt_.y;
+        } else {
+            askedAgainAt_ = r.client;
         }
         placedAgain_ = true;
         askAgain(d, w);
+        settle_.set(t + kSettleMs);
+        return Step::Done;
+    }
+    // Asked twice and not moved at all: the manager does not move the
+    // window when asked with ConfigureWindow (spectrwm moves a floating
+    // window only by _NET_MOVERESIZE_WINDOW). The shift was none; from now
+    // on every place is asked by that message as well, where the manager
+    // supports it.
+    if (!met && sameSize && placedAgain_ && shiftLearnt_ && !movesByMessage_ && askedAgainAt_ &&
+        r.client == *askedAgainAt_ && d.x11().managerSupports("_NET_MOVERESIZE_WINDOW")) {
+        movesByMessage_ = true;
+        shift_.x -= learnt_.x;
+        shift_.y -= learnt_.y;
+        askByMessage(d.x11(), w);
         settle_.set(t + kSettleMs);
         return Step::Done;
     }
@@ -349,14 +397,17 @@ WmReconciliation::Step WmReconciliation::followManager(Desktop& d, HWND hwnd, Na
         return Step::Done;
     }
     if (r.iconic) return Step::Done;
-    bool learnt = v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
-                                                            : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
-    if (!learnt) return Step::Next;
+    if (!learnFrame(d, w, v)) return Step::Next;
     // The frame is not what the windows were placed for (some managers
     // tell it only once a window is mapped): the outer rectangles stay
     // where USER has them, the clients move.
     d.placeClientsAgain();
     return Step::Done;
+}
+
+bool WmReconciliation::learnFrame(Desktop& d, NativeWindow& w, const WindowView& v) {
+    return v.state == ShowState::Normal && (v.framed ? d.frames().learnFrom(w.xid(), d.wmWindow())
+                                                     : d.frames().learnBareFrom(w.xid(), d.wmWindow()));
 }
 
 void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t) {

@@ -50,7 +50,7 @@ public:
 
     // Moves and sizes the window's client area, unless that is what was
     // last asked or reported; answers are stale for a while.
-    void place(NativeWindow& w, const Rect& client, std::uint32_t now);
+    void place(X11& x11, NativeWindow& w, const Rect& client, std::uint32_t now);
     // The window's X border, as the manager set it (bspwm's frame).
     int border() const { return border_; }
     // Whether a client rectangle was ever asked for or reported.
@@ -119,6 +119,9 @@ private:
     void comeBackOnTop(Desktop& d, NativeWindow& w, const Reading& r, std::uint32_t t);
     Step awaitOwnAnswers(Desktop& d, NativeWindow& w, const WindowView& v, const Reading& r, std::uint32_t t);
     Step settleReportedState(const WindowView& v, const Reading& r, std::uint32_t t);
+    // Reads the frame the manager gave the window, framed or bare, in the
+    // normal state; true when it is not the one the windows were placed for.
+    bool learnFrame(Desktop& d, NativeWindow& w, const WindowView& v);
     Step followManager(Desktop& d, HWND hwnd, NativeWindow& w, const WindowView& v, const Reading& r,
                        std::uint32_t t);
     void tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t);
@@ -126,7 +129,10 @@ private:
     // The window's rectangle, in X's terms, that asks for `client_`.
     Rect requested(const NativeWindow& w) const;
     // Asks the window manager for the client rectangle `client_`.
-    void ask(NativeWindow& w);
+    void ask(X11& x11, NativeWindow& w);
+    // Asks it by _NET_MOVERESIZE_WINDOW, for a manager that moves a window
+    // only when asked so.
+    void askByMessage(X11& x11, NativeWindow& w);
     // Asks it once more, also where Qt takes the window to be there.
     void askAgain(Desktop& d, NativeWindow& w);
     // Notes whether the manager put the window where it asked to be.
@@ -150,6 +156,12 @@ private:
     bool justMapped_ = false;     // the first wait for answers since the map is not over
     bool shownSinceMap_ = false;  // the manager has had it in NormalState on the screen since the map
     Point shift_;                 // how far the manager moves what it is asked
+    Point learnt_;                // the last shift learnt
+    std::optional<Rect> askedAgainAt_;  // where the window was when asked once more
+    // The manager moves the window only when asked by _NET_MOVERESIZE_WINDOW
+    // (learnt: it stayed put when asked twice), and it was asked so since the map.
+    bool movesByMessage_ = false;
+    bool messageSinceMap_ = false;
     int border_ = 0;              // the window's X border, as the manager set it
     bool look_ = false;
     Qt::WindowState askedState_ = Qt::WindowNoState;

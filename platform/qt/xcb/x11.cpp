@@ -70,6 +70,13 @@ void X11::askManager(xcb_window_t window, const char* request, std::array<std::u
                    reinterpret_cast<const char*>(&m));
 }
 
+bool X11::managerSupports(const char* hint) {
+    xcb_atom_t wanted = atom(hint);
+    for (std::uint32_t a : property32(root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM))
+        if (a == wanted) return true;
+    return false;
+}
+
 std::vector<std::uint32_t> X11::property32(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     std::vector<std::uint32_t> values;
     auto r = ownReply(xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 1024),

@@ -36,6 +36,9 @@ public:
     // message of 32-bit items to the root window, as the protocol asks).
     // Not flushed.
     void askManager(xcb_window_t window, const char* request, std::array<std::uint32_t, 5> data = {});
+    // Whether the window manager lists `hint` among the hints it supports
+    // (_NET_SUPPORTED on the root window, asked now).
+    bool managerSupports(const char* hint);
 
     // The root window's size in pixels, now.
     Size rootSize();

@@ -217,6 +217,49 @@ TEST(DirtyBox, SeeThroughPixelsPaintedArePiecesOfTheirOwn) {
     }
 }
 
+// An ellipse drawn with no clip region (as a tick draws its pupils) paints
+// the same pixels and tells the same pieces, see-through ones included, as
+// one drawn through a clip region that holds the whole surface, also where
+// it reaches past the surface's edges.
+TEST(DirtyBox, EllipseWithoutClipTellsWhatAClippedOneTells) {
+    struct Case {
+        const char* name;
+        Rect before;  // painted beforehand
+        std::vector<Rect> drawn;
+    };
+    const Case cases[] = {
+        {"on a clear surface", {}, {{5, 5, 15, 15}}},
+        {"a pupil moved inside its eyeball", {2, 2, 38, 28}, {{5, 5, 24, 24}, {7, 6, 26, 25}}},
+        {"half over the painted part", {0, 0, 40, 12}, {{5, 5, 20, 20}}},
+        {"past the left and top edges", {0, 0, 10, 10}, {{-6, -4, 9, 11}}},
+        {"past the right and bottom edges", {}, {{30, 22, 47, 37}}},
+        {"two far apart, one reaching out", {0, 0, 20, 30}, {{3, 3, 13, 13}, {24, 8, 39, 19}}},
+        {"wholly off the surface", {}, {{45, 5, 55, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](std::vector<Rect> clip, std::vector<Rect>& parts, std::vector<Rect>& seeThrough) {
+            Canvas canvas(40, 30);
+            canvas.useColor(kRed);
+            if (!c.before.empty()) Rectangle(canvas.hdc, c.before.left, c.before.top, c.before.right, c.before.bottom);
+            CloseDC(canvas.hdc);
+            canvas.hdc = plat::gdi::OpenDC(canvas.surface, std::move(clip));
+            canvas.useColor(kBlue);
+            const long long before = PixelsWritten();
+            for (const Rect& r : c.drawn) Ellipse(canvas.hdc, r.left, r.top, r.right, r.bottom);
+            const long long written = PixelsWritten() - before;
+            CloseDC(canvas.hdc, &parts, &seeThrough);
+            return std::pair{canvas.text(), written};
+        };
+        std::vector<Rect> parts, seeThrough, clippedParts, clippedSeeThrough;
+        const auto straight = draw({}, parts, seeThrough);
+        const auto clipped = draw({{0, 0, 40, 30}}, clippedParts, clippedSeeThrough);
+        EXPECT_EQ(straight, clipped);
+        EXPECT_EQ(parts, clippedParts);
+        EXPECT_EQ(seeThrough, clippedSeeThrough);
+    }
+}
+
 TEST(DeviceContext, OpenCloseAndCounters) {
     Surface s(10, 10);
     const int open = OpenDCCount();

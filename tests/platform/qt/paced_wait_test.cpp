@@ -1,6 +1,7 @@
-// The program's own wait while the server's clock paces the frames: the
-// clock's tick ends it, and anything on Qt's connection, a closed clock or
-// the fourth wait in a row hands the wait over to Qt's loop.
+// The program's own wait while the server's clock paces the frames: a new
+// tick ends it (ticks left unread from before do not), and anything on
+// Qt's connection or a closed clock hands the wait over to Qt's loop; every
+// few ticks Qt's loop runs too, without waiting.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -11,7 +12,6 @@
 namespace {
 
 using plat::qt::PacedWait;
-using Result = PacedWait::Result;
 
 class PacedWaitTest : public ::testing::Test {
 protected:
@@ -32,25 +32,61 @@ protected:
     int toolkit_[2] = {-1, -1};
 };
 
-TEST_F(PacedWaitTest, EndsAtTheTickOrTheDeadlineAndLetsQtRunWhenItsConnectionHasSomething) {
-    PacedWait wait(toolkit_[0]);
-    EXPECT_EQ(wait.wait(clock_[0], 0), Result::Deadline);
-    send(clock_[1]);
-    EXPECT_EQ(wait.wait(clock_[0], 1000), Result::Clock);
-    drain(clock_[0]);
-    wait.toolkitRan();
-    send(toolkit_[1]);
-    send(clock_[1]);
-    EXPECT_EQ(wait.wait(clock_[0], 1000), Result::Toolkit);  // Qt's news first, though the tick came too
+// What a wait ended with, as text: "tick", "toolkit", "tick+toolkit" or "deadline".
+std::string ended(const PacedWait::Result& r) {
+    if (r.tick) return r.toolkit ? "tick+toolkit" : "tick";
+    return r.toolkit ? "toolkit" : "deadline";
 }
 
-TEST_F(PacedWaitTest, QtsLoopRunsAtLeastEveryFewFrames) {
+TEST_F(PacedWaitTest, EndsAtEachNewTickWhetherTheOnesBeforeWereReadOrNot) {
     PacedWait wait(toolkit_[0]);
-    send(clock_[1]);  // a tick waiting every time
+    EXPECT_EQ(ended(wait.wait(clock_[0], 0)), "deadline");
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
+    // The tick stays unread: the next wait ends only at the next one.
+    EXPECT_EQ(ended(wait.wait(clock_[0], 50)), "deadline");
+    wait.toolkitRan();
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
+    // Two ticks while the frame was drawn: one frame is due.
+    send(clock_[1]);
+    send(clock_[1]);
+    wait.toolkitRan();
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
+    EXPECT_EQ(ended(wait.wait(clock_[0], 0)), "deadline");
+    drain(clock_[0]);
+}
+
+TEST_F(PacedWaitTest, QtsConnectionHandsTheWaitToQtsLoopUnlessATickCameToo) {
+    PacedWait wait(toolkit_[0]);
+    send(toolkit_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "toolkit");
+    wait.toolkitRan();
+    // Looked at while it has something, not only when it came.
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "toolkit");
+    wait.toolkitRan();
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick+toolkit");
+    drain(toolkit_[0]);
+    wait.toolkitRan();
+    // Qt's loop ran without waiting then: the next tick gives it another
+    // turn, for what its reader thread took meanwhile; the one after, not.
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick+toolkit");
+    wait.toolkitRan();
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
+}
+
+TEST_F(PacedWaitTest, QtsLoopRunsWithTheTickOfEveryFewFrames) {
+    PacedWait wait(toolkit_[0]);
     for (int round = 0; round < 2; ++round) {
-        for (unsigned k = 1; k < PacedWait::kToolkitEvery; ++k)
-            EXPECT_EQ(wait.wait(clock_[0], 1000), Result::Clock) << "round " << round << ", wait " << k;
-        EXPECT_EQ(wait.wait(clock_[0], 1000), Result::Toolkit) << "round " << round;
+        for (unsigned k = 1; k < PacedWait::kToolkitEvery; ++k) {
+            send(clock_[1]);
+            EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick") << "round " << round << ", wait " << k;
+        }
+        send(clock_[1]);
+        EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick+toolkit") << "round " << round;
         wait.toolkitRan();
     }
 }
@@ -59,7 +95,23 @@ TEST_F(PacedWaitTest, AClosedClockIsLeftToQtsLoop) {
     PacedWait wait(toolkit_[0]);
     close(clock_[1]);
     clock_[1] = -1;
-    EXPECT_EQ(wait.wait(clock_[0], 1000), Result::Toolkit);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "toolkit");
+}
+
+// Another clock (the pointer's connections made anew) is watched from its
+// first wait on, and the old one no longer.
+TEST_F(PacedWaitTest, ANewClockIsWatchedInsteadOfTheOld) {
+    PacedWait wait(toolkit_[0]);
+    int other[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(clock_[0], 1000)), "tick");
+    send(clock_[1]);
+    EXPECT_EQ(ended(wait.wait(other[0], 50)), "deadline");
+    send(other[1]);
+    EXPECT_EQ(ended(wait.wait(other[0], 1000)), "tick");
+    close(other[0]);
+    close(other[1]);
 }
 
 }  // namespace

@@ -158,6 +158,10 @@ TEST(PaintedMask, TheGapBetweenTheEyesIsLeftOutOfWhatIsShown) {
         {{10, 10, 90, 30}, 16, {{10, 10, 40, 30}, {60, 10, 90, 30}}},
         // Bands closer than the gap allows are one.
         {{10, 10, 90, 30}, 21, {{10, 10, 90, 30}}},
+        // A pupil's piece inside an eye, its middle row painted all across;
+        // one reaching past the eye's side, whose middle row is not.
+        {{6, 14, 30, 26}, 16, {{6, 14, 30, 26}}},
+        {{24, 2, 52, 30}, 4, {{24, 2, 40, 30}}},
         // Nothing painted, nothing to show; the part off the surface is dropped.
         {{42, 0, 58, 40}, 16, {}},
         {{70, 15, 130, 25}, 16, {{70, 15, 100, 25}}},
