@@ -22,7 +22,8 @@ void QtDesktop::sync() {
             // Only pixels changed (what a tick drew): no need to look at the rest.
             bool drawn = s.drawn();
             if (drawn) s.present(terms());
-            any = any || drawn;
+            bool again = s.presentAgainIfDue(now());
+            any = any || drawn || again;
             continue;
         }
         if (!any) checkWindowManager();

@@ -44,6 +44,7 @@ int QtDesktop::waitTimeout(std::uint32_t t) {
         s.wm().shortenWait(timeout, t);
         if (auto at = s.map().deadline()) clock::shortenWait(timeout, t, *at);
         if (s.reframeHeld()) clock::shortenWait(timeout, t, t + kReleaseLookMs);
+        s.presentAgainAt().shortenWait(timeout, t);
     }
     return timeout;
 }

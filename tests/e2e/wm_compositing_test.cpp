@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "xharness/request_watch.h"
 #include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
@@ -108,6 +109,43 @@ TEST_F(CompositorTest, SeeThroughFollowsTheCompositingManagerAndClicksBetweenThe
         return ours != order.end() && theirs != order.end() && theirs > ours;
     })) << "the press between the eyes did not reach the window beneath";
     EXPECT_EQ(clientArea(w), client) << "the eyes were dragged";
+}
+
+// A compositing manager that is behind may take the pixels of a lone
+// change and not draw them: an eye that closes or opens has its pixels put
+// twice more, and then the program is still again.
+TEST_F(CompositorTest, AnEyeThatClosesOrOpensIsPutAgainAndThenNothing) {
+    startCompositor();
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return compositing(); })) << "picom did not start";
+    auto& run = startRavireda(placed(200, 150, 300, 220));
+    xcb_window_t w = waitForEyes(run);
+    ASSERT_NE(w, 0u);
+    x().moveTo({900, 650});
+    ASSERT_TRUE(xh::XProbe::waitFor([&] { return xh::bothEyesOpen(grabClient(w)); }));
+    xh::RequestWatch puts(session().display(), w, XCB_PUT_IMAGE);
+    ASSERT_EQ(puts.error(), "");
+    // The change is put once (a piece for each painted band of the eye),
+    // then twice more; after that the count holds.
+    auto putAgain = [&](bool press, bool (*look)(const xh::Pixels&), const char* what) {
+        int before = puts.count();
+        if (press) x().press(1);
+        else x().release(1);
+        ASSERT_TRUE(xh::XProbe::waitFor([&] { return look(grabClient(w)); })) << what << ": not on the screen";
+        int last = -1;
+        bool settled = xh::XProbe::settles(
+            [&] {
+                int now = puts.count();
+                bool same = now == last;
+                last = now;
+                return same;
+            },
+            2500ms, 15s);
+        EXPECT_TRUE(settled) << what << ": put again and again";
+        EXPECT_GE(puts.count() - before, 3)
+            << what << ": put " << puts.count() - before << " times, wanted once and twice again";
+    };
+    putAgain(true, xh::leftEyeWinks, "the wink");
+    putAgain(false, xh::bothEyesOpen, "the open eye");
 }
 
 // Under each compositing manager of the table: start framed, frame off and

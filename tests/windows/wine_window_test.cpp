@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -70,9 +71,15 @@ std::optional<xh::XRect> boxOf(const xh::Pixels& px, std::uint32_t color) {
     return xh::XRect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// Nothing for a file that cannot be read: a process's file in /proc whose
+// process ends while it is read throws ("No such process").
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -232,6 +239,21 @@ protected:
     // The pixels of a small square just off the bottom-right of `at`, where
     // a menu opened at `at` shows.
     xh::Pixels besidePointer(xh::XPoint at) { return x().grab({at.x + 30, at.y + 30, 20, 20}); }
+    // The same once they have held still for 300 ms: the pupils turned to
+    // the pointer, or a menu was drawn whole (a loaded machine takes its
+    // time over either, and the square is inside the eye).
+    xh::Pixels stillBeside(xh::XPoint at) {
+        xh::Pixels last = besidePointer(at);
+        xh::XProbe::settles(
+            [&] {
+                xh::Pixels now = besidePointer(at);
+                bool same = now.data == last.data;
+                last = std::move(now);
+                return same;
+            },
+            300ms, 10s);
+        return last;
+    }
 
     xcb_window_t w_ = 0;
     std::optional<xh::XRect> desktop_;
@@ -265,9 +287,10 @@ protected:
         if (!eye) return false;
         x().moveTo(*eye);
         menuAt_ = *eye;
-        const xh::Pixels before = besidePointer(*eye);
+        const xh::Pixels before = stillBeside(*eye);
         x().click(3);
-        return xh::XProbe::waitFor([&] { return besidePointer(*eye).data != before.data; });
+        return xh::XProbe::waitFor([&] { return besidePointer(*eye).data != before.data; }) &&
+               stillBeside(*eye).data != before.data;
     }
     xh::XPoint menuAt_{};
 };

@@ -9,6 +9,12 @@
 
 namespace plat::qt {
 
+namespace {
+// When the pixels of a changed outline are put again under a compositing manager.
+constexpr std::uint32_t kAgainFirstMs = 150;
+constexpr std::uint32_t kAgainNextMs = 1000;
+}  // namespace
+
 ShownWindow::ShownWindow(HWND hwnd, NativeWindow::Listener& listener)
     : hwnd_(hwnd), native_(std::make_unique<NativeWindow>(hwnd, listener)) {}
 
@@ -37,11 +43,29 @@ ShownWindow::Applied ShownWindow::apply(const Terms& t) {
         dirty_ = true;  // shaped and painted once framed
         return done;
     }
+    putAgainLater(shapeKind(t), t);
     w.present(damage_.bounds());
     damage_.clear();
     seeThrough_.clear();
     done.presented = true;
     return done;
+}
+
+void ShownWindow::putAgainLater(WindowShape::Kind kind, const Terms& t) {
+    // An eye closed or opened: see-through pixels were painted.
+    if (kind != WindowShape::Kind::InputOnly || seeThrough_.empty()) return;
+    again_ = againLeft_ > 0 ? again_.united(damage_.bounds()) : damage_.bounds();
+    againLeft_ = 2;
+    againAt_.set(t.now + kAgainFirstMs);
+}
+
+bool ShownWindow::presentAgainIfDue(std::uint32_t now) {
+    if (!againAt_.due(now)) return false;
+    NativeWindow& w = *native_;
+    if (w.isVisible() && w.surface()) w.present(again_);
+    if (--againLeft_ > 0) againAt_.set(now + kAgainNextMs);
+    else againAt_.clear();
+    return true;
 }
 
 // The window that took a press is not withdrawn and made anew before the
@@ -94,6 +118,8 @@ void ShownWindow::hide() {
     damage_.clear();
     seeThrough_.clear();
     shape_.forget();
+    againAt_.clear();
+    againLeft_ = 0;
     map_.hidden();
     w.hold(false);
 }
@@ -158,6 +184,7 @@ void ShownWindow::present(const Terms& t) {
         if (shape_.update(t.x11.connection(), w.xid(), *w.surface(), seeThrough_.bounds(), kind) &&
             kind == WindowShape::Kind::Bounding && t.wm)
             followShapeInFrame(t.x11, w.xid(), frameShapeOurs_);
+        putAgainLater(kind, t);
         // A pupil moved in each eye: each goes on its own, the see-through
         // gap between them stays behind.
         for (const Rect& area : damage_.rects()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/window_view.h"
+#include "clock/deadline.h"
 #include "geometry/damage_rects.h"
 #include "qt/window/native_window.h"
 #include "qt/window/window_shape.h"
@@ -68,6 +69,15 @@ public:
     Applied apply(const Terms& t);
     // Puts the changed pixels on the screen; nothing else changed.
     void present(const Terms& t);
+    // A compositing manager that is behind can take the pixels of a lone
+    // change and never draw them (enlightenment on a loaded machine, with
+    // its menu coming up at the same press, kept the open eye on the
+    // screen until the pointer moved again): where an eye closed or opened
+    // under a compositing manager, its pixels are put again a moment later
+    // and once more a second later. When the next is due (none: nothing waits).
+    const clock::Deadline& presentAgainAt() const { return againAt_; }
+    // Puts them again if that is due by `now`; true when it did.
+    bool presentAgainIfDue(std::uint32_t now);
 
 private:
     // Whether a change of frame waits, while a button is held.
@@ -80,6 +90,9 @@ private:
     // waits for its frame.
     bool mapAndShape(const WindowView& v, bool maximized, const Terms& t);
     WindowShape::Kind shapeKind(const Terms& t);
+    // Where see-through pixels were painted under a compositing manager,
+    // the damage is put again later (presentAgainAt).
+    void putAgainLater(WindowShape::Kind kind, const Terms& t);
 
     HWND hwnd_;
     std::unique_ptr<NativeWindow> native_;
@@ -94,6 +107,9 @@ private:
     WmReconciliation wm_;
     bool frameShapeOurs_ = false;  // the manager's frame does not follow our shape: we shape it
     std::optional<std::uint32_t> reframeHeldSince_;  // a new frame waits for a button's release
+    Rect again_;              // the pixels of a changed outline, put again
+    clock::Deadline againAt_;
+    int againLeft_ = 0;       // how many more times
 };
 
 }  // namespace plat::qt
