@@ -153,6 +153,9 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
     if (it->second.native().handle()) keepAbove_.forget(it->second.native().xid());
     windows_.erase(it);
+    // The box that told of the extension goes with the last window, before
+    // the program's connection does.
+    if (windows_.empty()) notice_.reset();
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();
 }
