@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "backend/window_view.h"
@@ -61,7 +63,7 @@ QtDesktop::~QtDesktop() {
     pointer_->ungrab();
     pointer_->useFeed(nullptr);
     compositorPointer_.reset();
-    notice_.reset();
+    dismissNotice();
     windows_.clear();
 }
 
@@ -117,6 +119,30 @@ void QtDesktop::startCompositorPointer(HWND hwnd) {
     placeBeside(*notice_, user::view(hwnd).outer);
 }
 
+void QtDesktop::dismissNotice() {
+    if (!notice_) return;
+    // Unmapped, and let go of by the manager, while the rest of the program
+    // still stands: GNOME Shell 43, handling the box after the program's
+    // connection had closed, now and then died of an X error (and XWayland
+    // with it). Without a manager there is no WM_STATE to wait for.
+    if (notice_->isVisible() && notice_->windowHandle() && notice_->windowHandle()->handle()) {
+        auto box = static_cast<xcb_window_t>(notice_->winId());
+        notice_->hide();
+        x11_.flush();
+        xcb_atom_t wmState = x11_.atom("WM_STATE");
+        constexpr std::uint64_t kManagerLetGoNs = 1000ULL * 1000 * 1000;
+        std::uint64_t deadline = clock::steadyNs() + kManagerLetGoNs;
+        for (;;) {
+            auto state = x11_.property32(box, wmState, wmState);
+            if (state.empty() || state[0] == 0) break;  // WithdrawnState
+            if (clock::steadyNs() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    notice_.reset();
+    x11_.flush();
+}
+
 void QtDesktop::placeBeside(QWidget& box, const Rect& eyes) {
     // Beside the eyes where the screen has the more room, level with them;
     // below or above them where neither side has room enough.
@@ -152,6 +178,8 @@ void QtDesktop::windowDestroyed(HWND hwnd) {
     if (appliedActive_ == hwnd) appliedActive_ = nullptr;
     if (pointer_->grabbed() == hwnd) pointer_->ungrab();
     if (it->second.native().handle()) keepAbove_.forget(it->second.native().xid());
+    // The box that told of the extension goes before the last window.
+    if (windows_.size() == 1) dismissNotice();
     windows_.erase(it);
     std::erase_if(events_, [hwnd](const Event& e) { return e.hwnd == hwnd; });
     x11_.flush();

@@ -115,6 +115,9 @@ private:
     void startCompositorPointer(HWND hwnd);
     // Moves a box of ours off the eyes at `eyes` (screen pixels).
     void placeBeside(QWidget& box, const Rect& eyes);
+    // Takes the notice box down and waits (a second at most) until the
+    // window manager has let go of it.
+    void dismissNotice();
 
     HWND windowOf(xcb_window_t window) const;
     NativeWindow* nativeOf(HWND hwnd) const;

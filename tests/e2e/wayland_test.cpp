@@ -684,6 +684,14 @@ TEST_F(WaylandDesktopTest, GnomeShellWithoutTheExtensionTheUserIsToldOnceWhatToR
     auto& first = startRavireda();
     ASSERT_NE(waitForEyes(first), 0u);
     EXPECT_TRUE(xh::XProbe::waitFor(noticeShown)) << "no box told of the extension at the first start";
+    // A box transient for a window the shell does not manage (the
+    // toolkit's client leader of a parentless dialog) has ended GNOME
+    // Shell, and XWayland with it, as the program went.
+    for (xcb_window_t n : x().windowsNamed("Ravireda on GNOME"))
+        if (auto owner = x().transientFor(n)) {
+            EXPECT_TRUE(x().viewable(*owner)) << "the box is transient for 0x" << std::hex << *owner
+                                              << ", a window not on the screen";
+        }
     EXPECT_NE(first.output().find(command), std::string::npos) << first.output();
     ::kill(first.pid(), SIGTERM);
     ASSERT_TRUE(first.process().wait(10s).has_value());

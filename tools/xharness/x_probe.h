@@ -116,6 +116,8 @@ public:
     // The windows whose WM_CLASS has this class (its second string).
     std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass);
     std::optional<int> pidOf(xcb_window_t w);
+    // The window its WM_TRANSIENT_FOR names; nothing when it names none.
+    std::optional<xcb_window_t> transientFor(xcb_window_t w);
     // The window's area on the screen (its client area under a window manager).
     std::optional<XRect> geometry(xcb_window_t w);
     bool viewable(xcb_window_t w);

@@ -74,6 +74,12 @@ std::optional<int> XProbe::pidOf(xcb_window_t w) {
     return static_cast<int>(v[0]);
 }
 
+std::optional<xcb_window_t> XProbe::transientFor(xcb_window_t w) {
+    auto v = property32(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    if (v.empty() || v[0] == XCB_NONE) return std::nullopt;
+    return v[0];
+}
+
 std::optional<XRect> XProbe::geometry(xcb_window_t w) {
     auto gc = xcb_get_geometry(conn_, w);
     auto tc = xcb_translate_coordinates(conn_, w, root_, 0, 0);

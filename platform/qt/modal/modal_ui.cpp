@@ -109,6 +109,14 @@ std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::strin
         QObject::connect(yes, &QPushButton::clicked, yes, std::move(accepted));
     }
     box->setWindowModality(Qt::NonModal);
+    // A top-level window of its own, transient for nothing. Shown as a
+    // dialog with no parent, the toolkit would name its client leader in
+    // WM_TRANSIENT_FOR, a window no manager manages; mutter warns of it,
+    // and GNOME Shell has been seen to die of an X error once the program
+    // that showed such a box ended. The eyes' window cannot stand in: the
+    // box shows before it is mapped.
+    box->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->show();
     return box;

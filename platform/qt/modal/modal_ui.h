@@ -36,7 +36,8 @@ void ringBell();
 // A box that tells the user something without holding the program up: it
 // stays until its OK is pressed or it is destroyed. With an `offer`, a
 // second button of that label (the default one) calls `accepted` and
-// closes the box.
+// closes the box. It is a plain top-level window, transient for no other
+// (WM_TRANSIENT_FOR unset).
 std::unique_ptr<QWidget> showNotice(const std::string& caption, const std::string& text,
                                     const std::string& offer = {}, std::function<void()> accepted = {});
 
