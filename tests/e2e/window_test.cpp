@@ -218,14 +218,25 @@ TEST_F(DesktopTest, ADragTheManagerUndoesKeepsThePlaceTheUserChose) {
     xcb_window_t w = waitForEyes(run);
     ASSERT_NE(w, 0u) << run.output();
     // Settled: the program has stopped asking for a place.
-    bool settled = xh::XProbe::waitFor(
-        [&] {
-            xh::RequestWatch configures(session().display(), w, XCB_CONFIGURE_WINDOW);
-            return configures.error().empty() &&
-                   !xh::XProbe::waitFor([&] { return configures.count() > 0; }, 1500ms);
-        },
-        30s);
-    ASSERT_TRUE(settled) << "the program keeps asking for a place";
+    auto settled = [&] {
+        return xh::XProbe::waitFor(
+            [&] {
+                xh::RequestWatch configures(session().display(), w, XCB_CONFIGURE_WINDOW);
+                return configures.error().empty() &&
+                       !xh::XProbe::waitFor([&] { return configures.count() > 0; }, 1500ms);
+            },
+            30s);
+    };
+    ASSERT_TRUE(settled()) << "the program keeps asking for a place";
+    // The frame off and on again first, as in the matrix: each is a place
+    // asked that the manager takes for a moment.
+    for (const char* type : {"2", "0"}) {
+        xh::XRect c = clientArea(w);
+        x().moveTo({c.x + c.width / 4, c.y + c.height / 2});
+        x().doubleClick(1);
+        ASSERT_TRUE(xh::XProbe::waitFor([&] { return settings()["TYPE"] == type && x().viewable(w); }));
+        ASSERT_TRUE(settled()) << "the program keeps asking for a place";
+    }
     const xh::XRect kept = outerArea(w);
     ASSERT_NE(kept, (xh::XRect{300, 200, 360, 240})) << "ratpoison let the window stand where it asked";
 
@@ -248,8 +259,9 @@ TEST_F(DesktopTest, ADragTheManagerUndoesKeepsThePlaceTheUserChose) {
     // program has looked again (its wait for an answer is a second).
     EXPECT_TRUE(xh::XProbe::holdsFor([&] { return chosen() && outerArea(w) == kept; }, 2500ms))
         << "XPOS=" << settings()["XPOS"] << " YPOS=" << settings()["YPOS"] << ", the window at " << outerArea(w);
-    // The program knows where the window is: a second drag starts from
-    // there, not from where the first one let go.
+    // The program knows where the window is: a second drag, once it has
+    // stopped asking, starts from there, not from where the first let go.
+    ASSERT_TRUE(settled()) << "the program keeps asking for a place";
     x().moveTo(from);
     x().press(1);
     ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }));
