@@ -24,9 +24,12 @@ void QtDesktop::enterToolkitModal(std::function<void()> handedOn) {
     if (serverClock_) toolkitButtons_->dropUntil(serverClock_->now(), std::move(handedOn));
 }
 
+// A press made after the box or menu had its last input (it had closed)
+// but before the program was back here is the user's next click, and is
+// handed on; one from before belonged to the box or menu.
 void QtDesktop::leaveToolkitModal() {
     modal_ = false;
-    pointer_->suspend(false);
+    pointer_->resume(toolkitButtons_->lastTaken());
     toolkitButtons_->dropUntil(std::nullopt);
 }
 

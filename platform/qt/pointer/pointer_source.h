@@ -48,6 +48,11 @@ public:
     // While suspended what happens is not handed on; when it ends, what
     // happened meanwhile is dropped.
     virtual void suspend(bool suspended) = 0;
+    // Called just before suspend(false): the button changes of the
+    // meanwhile stamped later than server time `serverTime` (from the first
+    // such press on) are handed on after all, where the source knows their
+    // times (the recorded pointer); the others drop them all.
+    virtual void keepChangesAfter(std::uint32_t) {}
     // The refresh rate of the screen the program's window is on.
     virtual void setRefreshRate(double hz) = 0;
 

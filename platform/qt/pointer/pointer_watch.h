@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "backend/backend.h"
 #include "qt/pointer/pointer_feed.h"
@@ -69,6 +70,12 @@ public:
     void whileRefused(std::uint32_t ms, std::function<void()> ask);
     // While the toolkit runs a modal menu or box, pointer events are its own.
     void suspend(bool suspended) { source_->suspend(suspended); }
+    // Ends a suspension; what was pressed later than server time
+    // `keepAfter` is handed on all the same (see PointerSource::keepChangesAfter).
+    void resume(std::optional<std::uint32_t> keepAfter) {
+        if (keepAfter) source_->keepChangesAfter(*keepAfter);
+        source_->suspend(false);
+    }
     // From now on the compositor's feed tells the pointer too (FedSource);
     // null: the X source alone again. The feed must outlive its use.
     void useFeed(PointerFeed* feed);

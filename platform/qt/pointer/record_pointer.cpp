@@ -6,6 +6,7 @@
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "qt/xcb/extra_connection.h"
 #include "qt/xcb/raw_pointer_events.h"
 #include "qt/xcb/reply.h"
+#include "qt/xcb/server_clock.h"
 #include "qt/xcb/sync_alarm.h"
 
 namespace plat::qt {
@@ -74,12 +76,19 @@ bool applyDeviceEvents(const std::uint8_t* data, std::size_t length, PointerStat
         std::uint16_t buttons = state.buttons;
         if (type == XCB_BUTTON_PRESS) buttons |= maskOfButton(e.detail);
         if (type == XCB_BUTTON_RELEASE) buttons &= static_cast<std::uint16_t>(~maskOfButton(e.detail));
-        if (type != XCB_MOTION_NOTIFY) changes.push_back({e.detail, type == XCB_BUTTON_PRESS, p});
+        if (type != XCB_MOTION_NOTIFY) changes.push_back({e.detail, type == XCB_BUTTON_PRESS, p, e.time});
         changed = changed || p != state.position || buttons != state.buttons || type != XCB_MOTION_NOTIFY;
         state.position = p;
         state.buttons = buttons;
     }
     return changed;
+}
+
+std::vector<ButtonChange> changesAfter(const std::vector<ButtonChange>& changes, std::uint32_t after) {
+    auto first = std::find_if(changes.begin(), changes.end(), [after](const ButtonChange& c) {
+        return c.press && !notLater(c.time, after);
+    });
+    return {first, changes.end()};
 }
 
 std::unique_ptr<RecordPointer> RecordPointer::start(xcb_connection_t* control, const PointerState& start) {

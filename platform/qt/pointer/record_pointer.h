@@ -30,12 +30,18 @@ struct PointerState {
     std::uint16_t buttons = 0;
 };
 
-// A button pressed or released (X button number) at `at`.
+// A button pressed or released (X button number) at `at`, at server time `time`.
 struct ButtonChange {
     std::uint8_t button = 0;
     bool press = false;
     Point at;
+    std::uint32_t time = 0;
 };
+
+// What of `changes` (in order) came later than server time `after`: from
+// the first press stamped later than it on. A release of a press from
+// before is not among them.
+std::vector<ButtonChange> changesAfter(const std::vector<ButtonChange>& changes, std::uint32_t after);
 
 // Applies the device events in `data` (the payload of one recorded block:
 // whole 32-byte events, MotionNotify, ButtonPress and ButtonRelease) to

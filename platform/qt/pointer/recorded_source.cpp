@@ -38,6 +38,15 @@ PointerSnapshot RecordedSource::snapshot() {
 }
 
 void RecordedSource::deliver(PointerNews& news) {
+    if (!kept_.empty() && !suspended_) {
+        // Pressed after the menu or box had closed, before the program was back.
+        std::vector<ButtonChange> kept;
+        kept.swap(kept_);
+        std::vector<ButtonChange> more = record_->takeNews();
+        kept.insert(kept.end(), more.begin(), more.end());
+        handOn(kept, news);
+        return;
+    }
     if (!record_->listening()) {
         // Not listening since the last hand-over: nothing is read before
         // the next frame is due, so a stream of motions wakes no one.
@@ -67,7 +76,10 @@ void RecordedSource::deliver(PointerNews& news) {
     emptyTicks_ = 0;
     // In the order they happened: the pointer to where a button changed,
     // the change, and at last to where the pointer is now.
-    std::vector<ButtonChange> changes = record_->takeNews();
+    handOn(record_->takeNews(), news);
+}
+
+void RecordedSource::handOn(const std::vector<ButtonChange>& changes, PointerNews& news) {
     PointerSnapshot s = snapshot();
     for (const ButtonChange& c : changes) {
         MouseButton button;
@@ -91,10 +103,15 @@ void RecordedSource::suspend(bool suspended) {
     // Read on in the toolkit's own loop; the position and buttons stay known.
     pace(false);
     record_->listen(true);
+    kept_.clear();
     if (!suspended) {
+        // What the menu or box had is dropped; a press made after it had
+        // closed (keepChangesAfter) is the user's next click.
         record_->read();
-        record_->takeNews();
+        std::vector<ButtonChange> meanwhile = record_->takeNews();
+        if (keepAfter_) kept_ = changesAfter(meanwhile, *keepAfter_);
     }
+    keepAfter_.reset();
 }
 
 }  // namespace plat::qt

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "qt/pointer/frame_pacing.h"
 #include "qt/pointer/pointer_source.h"
@@ -30,6 +32,7 @@ public:
     int msUntilDue(std::uint32_t now) const override;
     void pollIfDue(std::uint32_t, PointerNews&) override {}
     void suspend(bool suspended) override;
+    void keepChangesAfter(std::uint32_t serverTime) override { keepAfter_ = serverTime; }
     void setRefreshRate(double hz) override;
     int frameClock() const override { return record_->tickDescriptor(); }
     void frameClockRang() override { record_->tickCame(); }
@@ -38,6 +41,8 @@ public:
 private:
     // The frame timer on or off; either way no frame is due until it fires.
     void pace(bool on);
+    // The changes in order, then the pointer where it is now; the frames paced from here.
+    void handOn(const std::vector<ButtonChange>& changes, PointerNews& news);
 
     std::unique_ptr<RecordPointer> record_;
     FramePacer pacer_;
@@ -45,6 +50,8 @@ private:
     bool frameDue_ = false;
     unsigned emptyTicks_ = 0;  // the server's ticks in a row that found nothing
     bool suspended_ = false;
+    std::optional<std::uint32_t> keepAfter_;  // for the end of the suspension
+    std::vector<ButtonChange> kept_;          // from the suspension, for the next hand-over
 };
 
 }  // namespace plat::qt

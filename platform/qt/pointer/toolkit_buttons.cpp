@@ -41,18 +41,32 @@ std::optional<ButtonEventOf> buttonEventOf(const xcb_generic_event_t* event, std
     }
 }
 
+std::optional<ButtonEventOf> keyEventOf(const xcb_generic_event_t* event) {
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return std::nullopt;
+    auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
+    return ButtonEventOf{e->event, e->time};
+}
+
 bool dropsButtonEvent(bool ours, std::uint32_t time, std::optional<std::uint32_t> dropUntil) {
     return ours || (dropUntil && notLater(time, *dropUntil));
 }
 
 bool ToolkitButtons::nativeEventFilter(const QByteArray&, void* message, qintptr*) {
-    std::optional<ButtonEventOf> b = buttonEventOf(static_cast<const xcb_generic_event_t*>(message), xinputOpcode_);
-    if (!b) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    std::optional<ButtonEventOf> b = buttonEventOf(event, xinputOpcode_);
+    if (!b) {
+        if (std::optional<ButtonEventOf> k = keyEventOf(event); k && dropUntil_ && !windowOf_(k->window))
+            lastTaken_ = k->time;
+        return false;
+    }
     if (dropsButtonEvent(false, b->time, dropUntil_)) {
         if (staleDropped_) staleDropped_();
         return true;
     }
-    return dropsButtonEvent(windowOf_(b->window) != nullptr, b->time, dropUntil_);
+    const bool ours = windowOf_(b->window) != nullptr;
+    if (!ours && dropUntil_) lastTaken_ = b->time;
+    return dropsButtonEvent(ours, b->time, dropUntil_);
 }
 
 }  // namespace plat::qt

@@ -33,6 +33,8 @@ struct ButtonEventOf {
 };
 // Nothing for any other event.
 std::optional<ButtonEventOf> buttonEventOf(const xcb_generic_event_t* event, std::uint8_t xinputOpcode);
+// The same for a core key press or release.
+std::optional<ButtonEventOf> keyEventOf(const xcb_generic_event_t* event);
 // Whether Qt is kept from a button event stamped `time`: on one of our
 // windows (`ours`) always; on any other while `dropUntil` is set, when the
 // event is no later than it.
@@ -58,12 +60,20 @@ public:
     void dropUntil(std::optional<std::uint32_t> serverTime, std::function<void()> dropped = {}) {
         dropUntil_ = serverTime;
         staleDropped_ = std::move(dropped);
+        lastTaken_.reset();
     }
+    // The server time of the last key or button event the toolkit took on
+    // a window not the program's own (a menu's or a box's) since
+    // dropUntil() was last called: the moment the menu or box had its last
+    // input, at the latest when it closed. A press later than it was made
+    // after that, even if the toolkit's loop had not yet returned.
+    std::optional<std::uint32_t> lastTaken() const { return lastTaken_; }
 
 private:
     std::function<HWND(xcb_window_t)> windowOf_;
     std::optional<std::uint32_t> dropUntil_;
     std::function<void()> staleDropped_;
+    std::optional<std::uint32_t> lastTaken_;
     std::uint8_t xinputOpcode_ = 0;  // 0: no XInput on the server
 };
 

@@ -103,6 +103,49 @@ TEST(RecordedPointer, AChangeKeepsWhereTheButtonWentAndTheOtherButtons) {
     EXPECT_EQ(state.buttons, kLeft | kRight);
 }
 
+TEST(RecordedPointer, APressAfterTheMenuClosedIsKeptWhatTheMenuHadIsNot) {
+    // What was recorded while a menu was up and just after it closed; the
+    // menu's last input (the Esc, the click) was at server time 1000.
+    auto e = [](std::uint8_t type, std::uint8_t button, std::uint32_t time) {
+        xcb_button_press_event_t b{};
+        b.response_type = type;
+        b.detail = button;
+        b.time = time;
+        std::vector<std::uint8_t> bytes(32);
+        std::memcpy(bytes.data(), &b, 32);
+        return bytes;
+    };
+    constexpr std::uint8_t kPress = XCB_BUTTON_PRESS, kRelease = XCB_BUTTON_RELEASE;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        std::uint32_t after;
+        std::vector<std::pair<int, std::uint32_t>> kept;  // button, time
+    };
+    const Case cases[] = {
+        {"the right-click after an Esc", block({e(kPress, 3, 1250), e(kRelease, 3, 1330)}), 1000,
+         {{3, 1250}, {3, 1330}}},
+        {"the click outside that closed the menu", block({e(kPress, 1, 1000), e(kRelease, 1, 1080)}), 1000, {}},
+        {"its release after the menu's last input, then a new click",
+         block({e(kPress, 3, 990), e(kRelease, 3, 1040), e(kPress, 3, 1400), e(kRelease, 3, 1450)}), 1000,
+         {{3, 1400}, {3, 1450}}},
+        {"a click on the eyes while a box was up, before its Esc", block({e(kPress, 1, 700), e(kRelease, 1, 760)}),
+         1000, {}},
+        {"a press across the wrap of the server's clock", block({e(kPress, 3, 5)}), 0xfffffff0u, {{3, 5}}},
+    };
+    for (const Case& c : cases) {
+        PointerState state{{0, 0}, 0};
+        std::vector<ButtonChange> changes;
+        plat::qt::applyDeviceEvents(c.data.data(), c.data.size(), state, changes);
+        std::vector<ButtonChange> kept = plat::qt::changesAfter(changes, c.after);
+        ASSERT_EQ(kept.size(), c.kept.size()) << c.what;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].button, c.kept[i].first) << c.what;
+            EXPECT_EQ(kept[i].time, c.kept[i].second) << c.what;
+        }
+    }
+}
+
 TEST(FramePacing, AMotionAfterAStillSpellGoesAtOnceAStreamOncePerRefresh) {
     using namespace std::chrono;
     FramePacer pacer;
@@ -231,6 +274,26 @@ TEST(ToolkitButtons, WhileAMenuIsUpPressesFromBeforeItAreDroppedOnEveryWindow) {
         EXPECT_EQ(plat::qt::dropsButtonEvent(false, b->time, c.until), c.dropped) << c.what;
         EXPECT_TRUE(plat::qt::dropsButtonEvent(true, b->time, c.until)) << c.what << ", on our window";
     }
+}
+
+TEST(ToolkitButtons, KeysAreTakenForTheirTimeButtonsAreNot) {
+    auto of = [](std::uint8_t type) {
+        xcb_key_press_event_t k{};
+        k.response_type = type;
+        k.event = 0x800005;
+        k.time = 4242;
+        std::vector<std::uint8_t> bytes(32);
+        std::memcpy(bytes.data(), &k, 32);
+        return plat::qt::keyEventOf(reinterpret_cast<const xcb_generic_event_t*>(bytes.data()));
+    };
+    for (std::uint8_t type : {std::uint8_t{XCB_KEY_PRESS}, std::uint8_t{XCB_KEY_RELEASE}, std::uint8_t{XCB_KEY_PRESS | 0x80}}) {
+        auto k = of(type);
+        ASSERT_TRUE(k) << int(type);
+        EXPECT_EQ(k->time, 4242u);
+        EXPECT_EQ(k->window, 0x800005u);
+    }
+    EXPECT_FALSE(of(XCB_BUTTON_PRESS));
+    EXPECT_FALSE(of(XCB_MOTION_NOTIFY));
 }
 
 // The compositor's logical pixels on XWayland's root: the same where the
