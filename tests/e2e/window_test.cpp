@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "desktop_fixture.h"
-#include "xharness/request_watch.h"
-#include "xharness/window_managers.h"
 
 using namespace std::chrono_literals;
 
@@ -202,73 +200,4 @@ TEST_F(DesktopTest, WithoutAWindowManagerMaximizedCoversTheScreen) {
     ASSERT_NE(w, 0u);
     const xh::XRect screen{0, 0, x().screenWidth(), x().screenHeight()};
     EXPECT_TRUE(xh::XProbe::waitFor([&] { return clientArea(w) == screen; })) << clientArea(w);
-}
-
-// ratpoison lays out every window itself (it centres one of fixed size) and
-// takes a move only for a moment before it puts the window back: a drag
-// leaves the window where the manager keeps it, the program knows it is
-// there, and the settings file records where the user dragged it to.
-TEST_F(DesktopTest, ADragTheManagerUndoesKeepsThePlaceTheUserChose) {
-    xh::SessionOptions o;
-    o.width = 1280;
-    o.height = 800;
-    o.manager = "Ratpoison";
-    startSession(o);
-    auto& run = startRavireda(placed(300, 200, 360, 240));
-    xcb_window_t w = waitForEyes(run);
-    ASSERT_NE(w, 0u) << run.output();
-    // Settled: the program has stopped asking for a place.
-    auto settled = [&] {
-        return xh::XProbe::waitFor(
-            [&] {
-                xh::RequestWatch configures(session().display(), w, XCB_CONFIGURE_WINDOW);
-                return configures.error().empty() &&
-                       !xh::XProbe::waitFor([&] { return configures.count() > 0; }, 1500ms);
-            },
-            30s);
-    };
-    ASSERT_TRUE(settled()) << "the program keeps asking for a place";
-    // The frame off and on again first, as in the matrix: each is a place
-    // asked that the manager takes for a moment.
-    for (const char* type : {"2", "0"}) {
-        xh::XRect c = clientArea(w);
-        x().moveTo({c.x + c.width / 4, c.y + c.height / 2});
-        x().doubleClick(1);
-        ASSERT_TRUE(xh::XProbe::waitFor([&] { return settings()["TYPE"] == type && x().viewable(w); }));
-        ASSERT_TRUE(settled()) << "the program keeps asking for a place";
-    }
-    const xh::XRect kept = outerArea(w);
-    ASSERT_NE(kept, (xh::XRect{300, 200, 360, 240})) << "ratpoison let the window stand where it asked";
-
-    xh::XRect client = clientArea(w);
-    xh::XPoint from{client.x + client.width / 4, client.y + client.height / 2};
-    x().moveTo(from);
-    x().press(1);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }));
-    x().moveTo({from.x + 60, from.y + 40}, 12);
-    x().release(1);
-
-    auto chosen = [&] {
-        auto s = settings();
-        return s["XPOS"] == std::to_string(kept.x + 60) && s["YPOS"] == std::to_string(kept.y + 40) &&
-               s["WIDTH"] == "360" && s["HEIGHT"] == "240";
-    };
-    EXPECT_TRUE(xh::XProbe::waitFor(chosen, 20s))
-        << "XPOS=" << settings()["XPOS"] << " YPOS=" << settings()["YPOS"] << ", the window at " << outerArea(w);
-    // ...and it stays so once the manager has put the window back and the
-    // program has looked again (its wait for an answer is a second).
-    EXPECT_TRUE(xh::XProbe::holdsFor([&] { return chosen() && outerArea(w) == kept; }, 2500ms))
-        << "XPOS=" << settings()["XPOS"] << " YPOS=" << settings()["YPOS"] << ", the window at " << outerArea(w);
-    // The program knows where the window is: a second drag, once it has
-    // stopped asking, starts from there, not from where the first let go.
-    ASSERT_TRUE(settled()) << "the program keeps asking for a place";
-    x().moveTo(from);
-    x().press(1);
-    ASSERT_TRUE(xh::XProbe::waitFor([&] { return x().pointerGrabbed(); }));
-    x().moveTo({from.x + 10, from.y + 10}, 2);
-    x().release(1);
-    EXPECT_TRUE(xh::XProbe::waitFor(
-        [&] { return settings()["XPOS"] == std::to_string(kept.x + 10) && settings()["YPOS"] == std::to_string(kept.y + 10); },
-        20s))
-        << "XPOS=" << settings()["XPOS"] << " YPOS=" << settings()["YPOS"];
 }

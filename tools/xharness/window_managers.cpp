@@ -365,17 +365,9 @@ const std::vector<WindowManager>& windowManagers() {
     return all;
 }
 
-const std::vector<WindowManager>& otherWindowManagers() {
-    // ratpoison fills the screen with every window, centres one of fixed
-    // size, and puts a window it lets move back where it laid it out.
-    static const std::vector<WindowManager> all = {unannounced("Ratpoison", {{"ratpoison"}})};
-    return all;
-}
-
 const WindowManager* windowManagerNamed(const std::string& name) {
-    for (const auto* list : {&windowManagers(), &otherWindowManagers()})
-        for (const auto& wm : *list)
-            if (wm.name == name) return &wm;
+    for (const auto& wm : windowManagers())
+        if (wm.name == name) return &wm;
     return nullptr;
 }
 

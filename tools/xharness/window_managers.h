@@ -71,9 +71,7 @@ inline void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name;
 // evilwm, lwm, ctwm, jwm, sawfish, fvwm3, matchbox, mwm, flwm and
 // blackbox.
 const std::vector<WindowManager>& windowManagers();
-// Managers that single tests start, outside the matrix: ratpoison.
-const std::vector<WindowManager>& otherWindowManagers();
-// The one named `name`, in either list; nullptr if there is none.
+// The one named `name`; nullptr if there is none.
 const WindowManager* windowManagerNamed(const std::string& name);
 
 // The processes of one running window manager, stopped (process groups and

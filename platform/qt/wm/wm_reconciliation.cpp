@@ -34,8 +34,6 @@ void WmReconciliation::place(X11& x11, NativeWindow& w, const Rect& client, std:
     asked_ = client;
     ask(x11, w);
     settle_.set(now + kSettleMs);
-    refused_ = false;
-    metHold_.clear();
 }
 
 Rect WmReconciliation::requested(const NativeWindow& w) const {
@@ -118,12 +116,11 @@ void WmReconciliation::noteMapped(bool wm, bool maximized, std::uint32_t now) {
 
 bool WmReconciliation::wantsLook(std::uint32_t now) const {
     return look_ || settle_.due(now) || stateSettle_.due(now) || confirm_.due(now) || remapRetry_.due(now) ||
-           unshown_.due(now) || metHold_.due(now);
+           unshown_.due(now);
 }
 
 void WmReconciliation::shortenWait(int& timeoutMs, std::uint32_t now) const {
     settle_.shortenWait(timeoutMs, now);
-    metHold_.shortenWait(timeoutMs, now);
     stateSettle_.shortenWait(timeoutMs, now);
     confirm_.shortenWait(timeoutMs, now);
     remapRetry_.shortenWait(timeoutMs, now);
@@ -322,15 +319,7 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
     // mapped, the window may be where it was asked and still be moved a
     // moment later (bspwm maps a floating window there, then centres it
     // now and then): the whole wait is waited.
-    if ((!met || justMapped_) && !settle_.due(t)) {
-        metHold_.clear();
-        return r.newState ? Step::Next : Step::Done;
-    }
-    if (met && !settle_.due(t)) {
-        if (!metHold_.pending()) metHold_.set(t + kConfirmMs);
-        if (metHold_.ahead(t)) return r.newState ? Step::Next : Step::Done;
-    }
-    metHold_.clear();
+    if ((!met || justMapped_) && !settle_.due(t)) return r.newState ? Step::Next : Step::Done;
     settle_.clear();
     justMapped_ = false;
     // A manager may put a window elsewhere than asked as it takes it in
@@ -366,18 +355,6 @@ WmReconciliation::Step WmReconciliation::awaitOwnAnswers(Desktop& d, NativeWindo
         settle_.set(t + kSettleMs);
         return Step::Done;
     }
-    // Asked less the shift and not moved at all, with no message to move it
-    // by: the manager puts the window where it wants whatever it is asked
-    // (ratpoison centres a window of fixed size). There was no shift: asked
-    // with one, the window would show for a moment elsewhere than the user
-    // put it.
-    if (!met && sameSize && placedAgain_ && shiftLearnt_ && !movesByMessage_ && askedAgainAt_ &&
-        r.client == *askedAgainAt_ && (learnt_.x != 0 || learnt_.y != 0)) {
-        shift_.x -= learnt_.x;
-        shift_.y -= learnt_.y;
-        learnt_ = {};
-    }
-    refused_ = !met && sameSize;
     return Step::Next;
 }
 
@@ -440,7 +417,6 @@ bool WmReconciliation::learnFrame(Desktop& d, NativeWindow& w, const WindowView&
 void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, const Reading& r, std::uint32_t t) {
     if (r.client == v.client) {
         client_ = r.client;
-        refused_ = false;
         forgetUnconfirmed();
         return;
     }
@@ -463,10 +439,7 @@ void WmReconciliation::tellPlace(Desktop& d, HWND hwnd, const WindowView& v, con
     e.type = Event::Type::Configure;
     e.hwnd = hwnd;
     e.outer = outerOf(r.client, f);
-    // Refused the place asked, the window lives where the manager keeps it,
-    // and the user's rectangle stays the one they chose.
-    e.imposed = !floating_ || refused_;
-    refused_ = false;
+    e.imposed = !floating_;
     e.time = t;
     client_ = r.client;
     d.tell(e);

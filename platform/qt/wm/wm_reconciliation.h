@@ -158,14 +158,6 @@ private:
     Point shift_;                 // how far the manager moves what it is asked
     Point learnt_;                // the last shift learnt
     std::optional<Rect> askedAgainAt_;  // where the window was when asked once more
-    // The whole wait for the manager's answer to the last place asked is
-    // over, and the window is elsewhere: the manager refused the move (or
-    // took it for a moment and put the window back, as ratpoison does), and
-    // the place it has is the manager's, not the user's, until told to USER.
-    bool refused_ = false;
-    // Put where it was asked, the window is taken as there once it stays
-    // so a moment: ratpoison's move back comes right after it took a move.
-    clock::Deadline metHold_;
     // The manager moves the window only when asked by _NET_MOVERESIZE_WINDOW
     // (learnt: it stayed put when asked twice), and it was asked so since the map.
     bool movesByMessage_ = false;
