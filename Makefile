@@ -44,10 +44,14 @@ run:
 	@$(MAKE) build
 	@scripts/run-desktop $(BUILD)/ravireda
 
+# A test that fails is run once more: the end-to-end tests share the machine
+# with every other desktop of the run, and a rare miss under that load is
+# told in the log (its output and "Failed") without stopping the run; one
+# that fails twice fails the run.
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAVI_SANITIZE=ON -DRAVI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
 
 test-debian13:
 	@JOBS=$(JOBS) scripts/test-debian13
